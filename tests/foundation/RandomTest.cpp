@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "foundation/Random.h"
+
+// Known answers: the generator's published sequence from the state 1, 2, 3, 4, and values
+// from an independent implementation for seeded states.
+TEST(RandomGenerator, GivesTheKnownSequence) {
+  TRandomGenerator G;
+  ASSERT_TRUE(G.SetStateText("1;2;3;4;"));
+  const std::uint64_t Expected[] = {11520ULL, 0ULL, 1509978240ULL, 1215971899390074240ULL,
+                                    1216172134540287360ULL};
+  for (std::uint64_t E : Expected) EXPECT_EQ(G.Next(), E);
+
+  TRandomGenerator Seeded(1234567);
+  EXPECT_EQ(Seeded.Next(), 3504822795582309479ULL);
+  EXPECT_EQ(Seeded.Next(), 1819558768956484042ULL);
+
+  TRandomGenerator Ints(42);
+  const std::int32_t Draws[] = {0, 3, 6, 9, 9, 7, 7, 8, 7, 5};
+  for (std::int32_t D : Draws) EXPECT_EQ(Ints.Random(10), D);
+
+  TRandomGenerator Floats(42);
+  EXPECT_DOUBLE_EQ(Floats.Random(), 0.08386297105988216);
+  EXPECT_DOUBLE_EQ(Floats.Random(), 0.3789802506626686);
+}
+
+TEST(RandomGenerator, StaysInRangeAndCoversIt) {
+  TRandomGenerator G(7);
+  std::array<int, 7> Seen{};
+  for (int I = 0; I < 7000; ++I) {
+    const std::int32_t R = G.Random(7);
+    ASSERT_GE(R, 0);
+    ASSERT_LT(R, 7);
+    ++Seen[static_cast<std::size_t>(R)];
+  }
+  for (int Count : Seen) EXPECT_GT(Count, 800);
+  EXPECT_EQ(G.Random(0), 0);
+  EXPECT_EQ(G.Random(-5), 0);
+  EXPECT_EQ(G.Random(1), 0);
+  for (int I = 0; I < 1000; ++I) {
+    const double F = G.Random();
+    ASSERT_GE(F, 0.0);
+    ASSERT_LT(F, 1.0);
+  }
+}
+
+TEST(RandomGenerator, StateTextReplaysTheSameDraws) {
+  TRandomGenerator A(99);
+  A.Random(100);
+  TRandomGenerator B;
+  ASSERT_TRUE(B.SetStateText(A.GetStateText()));
+  for (int I = 0; I < 100; ++I) EXPECT_EQ(A.Random(1000), B.Random(1000));
+}
+
+TEST(RandomGenerator, RefusesBadStateText) {
+  TRandomGenerator G(5);
+  const std::string Before = G.GetStateText();
+  for (const char* Bad : {"", "1;2;3;", "1;2;3;4;5;", "0;0;0;0;", "a;2;3;4;", "-1;2;3;4;"}) {
+    EXPECT_FALSE(G.SetStateText(Bad)) << Bad;
+    EXPECT_EQ(G.GetStateText(), Before) << Bad;
+  }
+}
