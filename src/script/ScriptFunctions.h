@@ -1,0 +1,209 @@
+#pragma once
+// The function registry of the script language. Everything a script does is a call of a
+// registered function: statements, operators, the built-ins and the host functions the game
+// declares by a line of text (TFunc). Every call is checked against the function's parameter
+// patterns before it runs, and after it the window system may process pending messages.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/ScriptExceptions.h"
+#include "script/ScriptTypes.h"
+
+class TFuncs;
+
+// Base of every callable.
+class TFunction {
+public:
+  // Without a pattern, or with one pattern of ParamTypes.
+  TFunction(std::string Name, TTypeBits ResultType);
+  TFunction(std::string Name, std::vector<TTypeBits> ParamTypes, TTypeBits ResultType);
+  virtual ~TFunction() = default;
+  TFunction(const TFunction&) = delete;
+  TFunction& operator=(const TFunction&) = delete;
+
+  const std::string& Name() const { return FName; }
+  TTypeBits ResultType() const { return FResultType; }
+  // The registry it was added to by AddFunction (nullptr for a built-in).
+  TFuncs* Funcs() const { return FFuncs; }
+
+  std::int32_t PatternCount() const { return static_cast<std::int32_t>(FPatterns.size()); }
+  const TTypes& Pattern(std::int32_t I) const { return FPatterns[static_cast<std::size_t>(I)]; }
+  void AddPattern(TTypes Pattern) { FPatterns.push_back(std::move(Pattern)); }
+
+  // Runs the function: Pat is the index of the matched pattern; Result arrives empty.
+  virtual void Eval(std::int32_t Pat, const TArgList& Args, TValue& Result) = 0;
+
+  // Argument ArgIndex is handed over unevaluated even where its formal is plain (the
+  // condition of the loops, read afresh in every pass).
+  virtual bool KeepsArgumentUnevaluated(std::int32_t ArgIndex) const {
+    (void)ArgIndex;
+    return false;
+  }
+
+  // The index of the pattern that the actual types fit, with each actual narrowed to its
+  // base bits and the modifiers of the formal it matched. With one pattern its walk reports
+  // why it does not fit; with several the first fitting one is taken, and when none fits the
+  // error lists the actuals and every pattern. Raises ERTE.
+  std::int32_t MatchPattern(const TTypes& Actuals, std::vector<TTypeBits>& Narrowed) const;
+
+  // One checked call: the stop flag of Registry, the pattern, the arguments of plain formals
+  // evaluated once, Eval, the result's type, then the "process pending messages" hook.
+  void CheckArguments(TFuncs* Registry, const std::vector<std::unique_ptr<TExpr>>& Args, TValue& Result);
+
+protected:
+  // Called when the registry that holds this function is being destroyed.
+  virtual void RegistryGone() {}
+
+private:
+  friend class TFuncs;
+
+  std::string FName;
+  TTypeBits FResultType;
+  std::vector<TTypes> FPatterns;
+  TFuncs* FFuncs = nullptr;
+};
+
+// The registry: the functions a script may call, owned here, the built-ins first.
+class TFuncs {
+public:
+  TFuncs();
+  ~TFuncs();
+  TFuncs(const TFuncs&) = delete;
+  TFuncs& operator=(const TFuncs&) = delete;
+
+  // Refuses a name already registered (built-ins included) with EScriptUsage; otherwise the
+  // function belongs to this registry.
+  void AddFunction(std::unique_ptr<TFunction> F);
+  // A built-in: registered like AddFunction but belonging to no registry.
+  void AddBuiltin(std::unique_ptr<TFunction> F);
+  // Takes F out of the list and hands it back (nullptr when it is not here).
+  std::unique_ptr<TFunction> RemoveFunction(TFunction* F);
+  // The first function whose name is exactly Name (names are stored upper-cased).
+  TFunction* FindFunction(std::string_view Name) const;
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(FFunctions.size()); }
+  TFunction* Functions(std::int32_t I) const { return FFunctions[static_cast<std::size_t>(I)].get(); }
+
+  // The stop flag: while set, every call ends the run with "Script stopped.". Compiling and
+  // running a script clear it; ending or closing a game sets it.
+  bool Stopped() const { return FStopped; }
+  void SetStopped(bool Value) { FStopped = Value; }
+
+  // Changes whenever a function leaves the registry, so call nodes know to look again.
+  std::uint32_t Revision() const { return FRevision; }
+
+private:
+  void CheckUnique(const std::string& Name) const;
+
+  std::vector<std::unique_ptr<TFunction>> FFunctions;
+  bool FStopped = false;
+  std::uint32_t FRevision = 0;
+};
+
+// Registers the built-in functions of the language (statements, operators, the library) in
+// their fixed order.
+void AddBuiltinFunctions(TFuncs& Funcs);
+
+// A call of a registered function with its argument nodes. The registry must outlive the
+// node; a function that leaves the registry is looked up again by name at the next call.
+class TFuncExpr : public TExpr {
+public:
+  // Looks Name up in Funcs; an unregistered name raises ESyntaxError "Function X is not
+  // defined" at Position.
+  TFuncExpr(TFuncs* Funcs, std::int32_t Position, std::string Name);
+
+  // Appends an argument; nullptr is ignored.
+  void AddArg(std::unique_ptr<TExpr> Arg) {
+    if (Arg) FArgs.push_back(std::move(Arg));
+  }
+  const std::vector<std::unique_ptr<TExpr>>& Args() const { return FArgs; }
+  TFunction* Func() const { return FFunc; }
+  TFuncs* Funcs() const { return FFuncs; }
+  TTypeBits ResultType() const { return FResultType; }
+
+  TTypeBits GetType() const override { return FResultType; }
+  TTypeBits ActualType() const override { return FResultType | tbFunc; }
+  // Runs the call. A run-time error from inside passes unchanged (the innermost call's
+  // position wins); a stop becomes "Script stopped." and any other failure a run-time error
+  // with its message, both at this node's position.
+  void Eval(TValue& Result) override;
+
+private:
+  TFuncs* FFuncs;
+  TFunction* FFunc;
+  std::uint32_t FRevision;
+  TTypeBits FResultType = tbVoid;
+  std::vector<std::unique_ptr<TExpr>> FArgs;
+};
+
+class TFunc;
+
+// The registered function of a TFunc: its calls go to the component's handler.
+class TCompFunction : public TFunction {
+public:
+  TCompFunction(TFunc& Owner, std::string Name, TTypeBits ResultType);
+  TFunc& Owner() const { return *FOwner; }
+  void Eval(std::int32_t Pat, const TArgList& Args, TValue& Result) override;
+
+protected:
+  void RegistryGone() override;
+
+private:
+  TFunc* FOwner;
+};
+
+// A host function: declared by a line of text such as "Random( mult, mult ): integer",
+// registered by setting Funcs, and run by its OnEval or OnExEval handler.
+class TFunc {
+public:
+  // Sender is this component; each argument node gives its value by Eval (plain formals),
+  // or is the variable node (VAR) or the call node (FUNC); Result arrives empty and must
+  // receive a value of the declared result type (none for a VOID function).
+  using TOnEvalEvent = std::function<void(TFunc* Sender, const TArgList& Args, TValue& Result)>;
+  // The same with the 0-based index of the parameter pattern that matched.
+  using TOnExEvalEvent = std::function<void(TFunc* Sender, std::int32_t Pat, const TArgList& Args, TValue& Result)>;
+
+  TFunc() = default;
+  ~TFunc();
+  TFunc(const TFunc&) = delete;
+  TFunc& operator=(const TFunc&) = delete;
+
+  const std::string& Declaration() const { return FDeclaration; }
+  // Reads the name, the patterns and the result type. An empty text raises EScriptUsage;
+  // a text that is no declaration raises ESyntaxError (and leaves no name and no pattern).
+  // An existing registration keeps what it was registered with.
+  void SetDeclaration(const std::string& Text);
+
+  TFuncs* Funcs() const { return FFuncs; }
+  // Registers the function in Funcs with the name, patterns and result type it has now
+  // (releasing any earlier registration); nullptr only releases it.
+  void SetFuncs(TFuncs* Funcs);
+
+  const TOnEvalEvent& OnEval() const { return FOnEval; }
+  const TOnExEvalEvent& OnExEval() const { return FOnExEval; }
+  // Setting one handler clears the other.
+  void SetOnEval(TOnEvalEvent Handler);
+  void SetOnExEval(TOnExEvalEvent Handler);
+
+  const std::string& Name() const { return FName; }
+  TTypeBits ResultType() const { return FResultType; }
+  const std::vector<TTypes>& Patterns() const { return FPatterns; }
+  TCompFunction* Registered() const { return FRegistered; }
+
+private:
+  friend class TCompFunction;
+  void ForgetRegistry();
+
+  std::string FDeclaration;
+  std::string FName;
+  TTypeBits FResultType = tbVoid;
+  std::vector<TTypes> FPatterns;
+  TFuncs* FFuncs = nullptr;
+  TCompFunction* FRegistered = nullptr;
+  TOnEvalEvent FOnEval;
+  TOnExEvalEvent FOnExEval;
+};
