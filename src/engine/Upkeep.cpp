@@ -1,0 +1,333 @@
+// The work every machine does around an impulse, identically and without random numbers or
+// change records: the impulse preparation, visibility and the after-impulse upkeep.
+#include <algorithm>
+#include <limits>
+
+#include "engine/BrenmoorEngine.h"
+#include "foundation/NumberText.h"
+
+namespace {
+
+// Sets a flag for the life of the guard and restores what it was.
+class TSetFlag {
+public:
+  TSetFlag(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
+  ~TSetFlag() { FFlag = FOld; }
+  TSetFlag(const TSetFlag&) = delete;
+  TSetFlag& operator=(const TSetFlag&) = delete;
+
+private:
+  bool& FFlag;
+  bool FOld;
+};
+
+// Two rectangles share at least one pixel (the right and bottom edges lie outside).
+bool Intersects(const TRect& A, const TRect& B) {
+  return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+}  // namespace
+
+// --- Zone presence and visibility ---
+
+bool TBrenmoorZone::CountUnits(const TNation* Nation, bool Own, bool Enemy, bool Neutral, TUnitKinds Kinds) const {
+  if (!Nation) return false;
+  for (const auto& Unit : FUnits) {
+    const TNation* Owner = Unit->GetOwner();
+    if (!Owner || !(Kinds & KindBit(Unit->GetKind()))) continue;
+    if (Owner == Nation && Own) return true;
+    if (!Nation->GetAlliance().empty()) {
+      if (Owner->GetAlliance().empty() && Neutral && Owner != Nation) return true;
+      if (Owner->GetAlliance() == Nation->GetAlliance() && Own) return true;
+      if (Owner->GetAlliance() != Nation->GetAlliance() && Enemy) return true;
+    } else {
+      const std::int32_t Relation = Nation->GetRelation(Owner);
+      if (Relation >= 100 && Own) return true;
+      if (Relation <= -100 && Enemy) return true;
+      if (Neutral && Owner != Nation) return true;
+    }
+  }
+  return false;
+}
+
+bool TBrenmoorZone::IsVisibleTo(const TNation* Nation) const {
+  if (!Nation || Nation->GetIndex() < 0 || Nation->GetIndex() > 7) return false;
+  return (FSeenBy >> Nation->GetIndex()) & 1u;
+}
+
+void TBrenmoorZone::SetVisibleTo(const TNation* Nation, bool Value) {
+  if (!Nation || Nation->GetIndex() < 0 || Nation->GetIndex() > 7) return;
+  const auto Bit = static_cast<std::uint8_t>(1u << Nation->GetIndex());
+  FSeenBy = static_cast<std::uint8_t>(Value ? FSeenBy | Bit : FSeenBy & ~Bit);
+}
+
+bool TBrenmoorZone::IsVisibleToLocalPlayer() const {
+  for (int I = 0; I < FEngine->GetMajorCount(); ++I) {
+    const TNation* Nation = FEngine->GetNation(I);
+    if (Nation->GetLocalPlayer() && !Nation->GetComputerPlayer() && IsVisibleTo(Nation)) return true;
+  }
+  return false;
+}
+
+std::int32_t TBrenmoorZone::GetTrueDistance(TBrenmoorZone* Other) { return FEngine->FindPathLength(this, Other); }
+
+// --- Nations ---
+
+void TNation::CountDownInfluence() {
+  const auto Items = FInfluence.Items();
+  for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
+    const std::int32_t Left = StrToIntDef(It->second, 0);
+    if (Left <= 1)
+      FInfluence.Delete(It->first);
+    else
+      FInfluence.Set(It->first, IntToStr(Left - 1));
+  }
+}
+
+// --- The engine ---
+
+void TBrenmoorEngine::BeginImpulse() {
+  std::int64_t World = 0;
+  for (int I = 0; I < GetZoneCount(); ++I) {
+    TBrenmoorZone* Zone = GetZone(I);
+    Zone->SetBombCount(0);
+    Zone->SetStrikeCount(0);
+    World += Zone->GetIndustry();
+  }
+  FWorldIndustry = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(World, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  for (TUnit* Unit : FUnits) {
+    Unit->SetFought(false);
+    Unit->SetSurfaced(false);
+  }
+}
+
+void TBrenmoorEngine::UpdateVisibility(std::int32_t Impulse) {
+  const int Majors = std::min(FMajorCount, GetNationCount());
+  // A zone seen by N is seen by every major power allied with N too.
+  const auto See = [&](TBrenmoorZone* Zone, const TNation* Nation) {
+    std::uint8_t Bits = Zone->GetSeenBy();
+    if (Nation->GetIndex() < Majors) Bits = static_cast<std::uint8_t>(Bits | (1u << Nation->GetIndex()));
+    for (int M = 0; M < Majors; ++M)
+      if (GetNation(M)->IsAlliedWith(Nation)) Bits = static_cast<std::uint8_t>(Bits | (1u << M));
+    Zone->SetSeenBy(Bits);
+  };
+  for (int I = 0; I < GetZoneCount(); ++I) GetZone(I)->SetSeenBy(0);
+  for (int I = 0; I < GetZoneCount(); ++I) {
+    TBrenmoorZone* Zone = GetZone(I);
+    for (int M = 0; M < Majors; ++M) {
+      const TNation* Nation = GetNation(M);
+      const bool Owns = Zone->GetOwner() == Nation;
+      if (Owns || Zone->CountAllUnits(Nation, true, false, false)) See(Zone, Nation);
+      if (Owns)
+        for (int K = 0; K < Zone->NeighbourCount(); ++K) See(Zone->GetNeighbor(K), Nation);
+    }
+  }
+  // Destroyers look into the sea zones around them, more of them more often; the chance
+  // comes from the impulse and the zone, the same on every machine.
+  const auto Base = static_cast<std::uint32_t>(Impulse) * 31333u;
+  for (const TUnit* Unit : FUnits) {
+    const TNation* Owner = Unit->GetOwner();
+    if (!Owner || Owner->GetIndex() < 0 || Owner->GetIndex() >= Majors || !Unit->GetZone()) continue;
+    if (Unit->GetOrder() == ordRecon) {
+      for (int K = 0; K < Unit->GetPatrolZoneCount(); ++K)
+        if (Unit->GetPatrolZone(K)) See(Unit->GetPatrolZone(K), Owner);
+      continue;
+    }
+    const std::int32_t Destroyers = Unit->GetCount(utDestroyer);
+    if (Destroyers <= 0) continue;
+    for (int K = 0; K < Unit->GetZone()->NeighbourCount(); ++K) {
+      TBrenmoorZone* Zone = Unit->GetZone()->GetNeighbor(K);
+      if (Zone->GetSea() == 0) continue;
+      const auto V = static_cast<std::int32_t>(Base * static_cast<std::uint32_t>(Zone->GetIndex()));
+      if (10 * Destroyers > V % 100) See(Zone, Owner);
+    }
+  }
+  for (const auto& Nation : FNations)
+    for (const auto& [Name, Value] : Nation->GetInfluenceList().Items()) {
+      if (StrToIntDef(Value, 0) <= 0) continue;
+      const std::int32_t Index = StrToIntDef(Name, -1);
+      if (Index < 0 || Index >= GetNationCount()) continue;
+      const TNation* Influenced = GetNation(Index);
+      for (int I = 0; I < GetZoneCount(); ++I)
+        if (GetZone(I)->GetOwner() == Influenced) See(GetZone(I), Nation.get());
+    }
+}
+
+void TBrenmoorEngine::RebaseHomelessAirUnit(TUnit* Unit) {
+  if (!Unit || !Unit->GetZone()) return;
+  TBrenmoorZone* Start = Unit->GetBaseUnit() && Unit->GetBaseUnit()->GetZone() ? Unit->GetBaseUnit()->GetZone() : Unit->GetZone();
+  std::int32_t Budget = Unit->GetRange();
+  const TNation* Owner = Unit->GetOwner();
+  // Depth first with one budget for the whole search: the neighbours first, then, while the
+  // budget lasts, the neighbours' neighbours.
+  const auto Search = [&](const auto& Self, TBrenmoorZone* Zone) -> TBrenmoorZone* {
+    for (int I = 0; I < Zone->NeighbourCount(); ++I) {
+      TBrenmoorZone* N = Zone->GetNeighbor(I);
+      if (N->GetSea() == 0 && N->GetOwner() && N->GetOwner()->IsAlliedWith(Owner)) return N;
+    }
+    if (Budget <= 0) return nullptr;
+    --Budget;
+    for (int I = 0; I < Zone->NeighbourCount(); ++I)
+      if (TBrenmoorZone* Found = Self(Self, Zone->GetNeighbor(I))) return Found;
+    return nullptr;
+  };
+  if (TBrenmoorZone* Home = Search(Search, Start)) {
+    Unit->LeaveBase(Home);
+    // Every machine repeats this move: it draws no organisation loss.
+    Unit->MoveToZone(Home, mmReplay);
+    Unit->SetOrder(ordNone);
+  } else {
+    UntallyUnit(Unit);
+    Unit->Remove(false);
+    FreeUnit(Unit);
+  }
+}
+
+void TBrenmoorEngine::EndImpulseUpkeep(std::int32_t Impulse) {
+  TSetFlag LocalOnly(FLocalOnly, true);
+
+  // 1. Storm cover: a zone is under a storm when one of its corners lies inside it.
+  for (int I = 0; I < GetZoneCount(); ++I) {
+    ProcessPendingMessages();
+    TBrenmoorZone* Zone = GetZone(I);
+    Zone->SetStorm(false);
+    for (const auto& Storm : FStorms) {
+      const TRect Rect{Storm->X, Storm->Y, Storm->X + Storm->Width, Storm->Y + Storm->Height};
+      if (!Intersects(Rect, Zone->GetBounds())) continue;
+      if (std::any_of(Zone->GetPoints().begin(), Zone->GetPoints().end(), [&](const TPoint& P) { return Rect.Contains(P); })) {
+        Zone->SetStorm(true);
+        break;
+      }
+    }
+  }
+
+  // 2. Homeless air units, in unit-list order; a unit taken out goes alone, so the others
+  // are found again by their identifiers.
+  std::vector<std::int32_t> AirUnits;
+  for (const TUnit* Unit : FUnits)
+    if (Unit->GetKind() == ukAirForce) AirUnits.push_back(Unit->ID);
+  for (const std::int32_t ID : AirUnits) {
+    ProcessPendingMessages();
+    TUnit* Unit = GetUnitByID(ID);
+    if (!Unit) continue;
+    bool Homeless;
+    if (TUnit* Carrier = Unit->GetBaseUnit()) {
+      Homeless = Carrier->GetCarrierRoom() < 0;
+    } else {
+      const TBrenmoorZone* Base = Unit->GetBaseZone();
+      Homeless = !Base || !Base->GetOwner() || !Base->GetOwner()->IsAlliedWith(Unit->GetOwner());
+    }
+    if (Homeless) RebaseHomelessAirUnit(Unit);
+  }
+
+  // 3. Diplomatic actions come back at the nation's interval, up to three.
+  for (const auto& Nation : FNations) {
+    if (!Nation->GetMajorPower() || !Nation->GetAlive()) continue;
+    const std::int32_t Interval = Nation->GetDiplomaticActionInterval();
+    if (Interval > 0 && Nation->GetDiplomaticActions() < 3 && Impulse % Interval == 0)
+      Nation->SetDiplomaticActions(static_cast<std::uint8_t>(Nation->GetDiplomaticActions() + 1));
+  }
+
+  // 4. Countdowns and influence.
+  for (const auto& Nation : FNations) {
+    ProcessPendingMessages();
+    if (Nation->GetCountdown() > 0) Nation->SetCountdown(Nation->GetCountdown() - 1);
+    Nation->CountDownInfluence();
+  }
+
+  // 5. Active events: a negative duration lasts for ever; one at 0 ends.
+  for (int I = GetActiveEventCount() - 1; I >= 0; --I) {
+    TActiveEvent* Event = GetActiveEvent(I);
+    if (Event->Duration < 0) continue;
+    if (Event->Duration > 0) --Event->Duration;
+    if (Event->Duration == 0) DeleteActiveEvent(Event);
+  }
+
+  // 6. Alliances: a major power without one joins the first whose living major members all
+  // stand at 100 with it, both ways, and is at war with every other alliance's members.
+  if (!FFreeForAll) {
+    const auto Members = [this](const std::string& Alliance) {
+      std::vector<TNation*> Result;
+      for (const auto& M : FNations)
+        if (M->GetAlive() && M->GetMajorPower() && M->GetAlliance() == Alliance) Result.push_back(M.get());
+      return Result;
+    };
+    for (const auto& Nation : FNations) {
+      TNation* N = Nation.get();
+      if (!N->GetAlive() || !N->GetMajorPower() || !N->GetAlliance().empty()) continue;
+      for (const std::string& Alliance : FAlliances) {
+        const auto InIt = Members(Alliance);
+        const bool Admitted = std::all_of(InIt.begin(), InIt.end(), [N](const TNation* M) {
+          return N->GetRelation(M) == 100 && M->GetRelation(N) == 100;
+        });
+        if (!Admitted) continue;
+        for (const std::string& Other : FAlliances) {
+          if (Other == Alliance) continue;
+          for (TNation* M : Members(Other)) {
+            N->SetRelation(M, -100);
+            M->SetRelation(N, -100);
+          }
+        }
+        N->SetAlliance(Alliance);
+        Fire(OnAlliance, N);
+        // A nation belongs to one alliance: once in, the scan for it ends.
+        break;
+      }
+    }
+  }
+
+  // 7. Players who play nothing any more leave.
+  if (!FAllComputer) {
+    const auto PlaysAliveMajor = [this](const std::string& Name) {
+      return std::any_of(FNations.begin(), FNations.end(),
+                         [&](const auto& N) { return N->GetAlive() && N->GetMajorPower() && N->GetPlayerName() == Name; });
+    };
+    if (IsSoloGame()) {
+      const bool AllComputer = std::all_of(FNations.begin(), FNations.end(), [](const auto& N) {
+        return !N->GetAlive() || !N->GetMajorPower() || N->GetComputerPlayer();
+      });
+      if (AllComputer) Fire(OnRemovePlayer, std::string("[SOLO]"));
+    } else if (FImpulseUsers) {
+      for (int I = FImpulseUsers->GetUserCount() - 1; I >= 0; --I) {
+        const std::string Name = FImpulseUsers->GetUserName(I);
+        if (PlaysAliveMajor(Name)) continue;
+        FImpulseUsers->MarkUserRemoved(Name);
+        Fire(OnRemovePlayer, Name);
+      }
+    }
+  }
+
+  // 8. Dominations.
+  FWinnerName.clear();
+  FWinnerNation = nullptr;
+  const auto AllianceDomination = [this](const std::string& Alliance) {
+    std::int64_t Sum = 0;
+    for (const auto& N : FNations)
+      if (N->GetAlliance() == Alliance) Sum += N->GetWorldDomination();
+    return Sum;
+  };
+  FAllianceDomination.assign(FAlliances.size(), 0);
+  for (std::size_t I = 0; I < FAlliances.size(); ++I)
+    FAllianceDomination[I] = static_cast<std::int32_t>(std::min<std::int64_t>(AllianceDomination(FAlliances[I]), std::numeric_limits<std::int32_t>::max()));
+
+  // 9. The first victory condition met names the winner.
+  for (const auto& Condition : FVictoryConditions) {
+    const TNation* Subject = Condition->SubjectIsNation() ? FindNation(Condition->Subject) : nullptr;
+    bool Met = false;
+    switch (Condition->Kind) {
+      case 0: Met = Subject && Subject->GetWorldDomination() >= Condition->Target; break;
+      case 1: Met = AllianceDomination(Condition->Subject) >= Condition->Target; break;
+      case 2: Met = Subject && Subject->GetWorldDomination() <= Condition->Target; break;
+      case 3: Met = AllianceDomination(Condition->Subject) <= Condition->Target; break;
+      case 4: Met = Subject && Impulse >= Condition->Target; break;
+      default: break;
+    }
+    if (!Met) continue;
+    if (Condition->WinnerIsNation)
+      FWinnerNation = FindNation(Condition->Winner);
+    else
+      FWinnerName = Condition->Winner;
+    break;
+  }
+}
