@@ -1,0 +1,76 @@
+// Scheduled reinforcements and the zone distance that honours the map's wrap-around. The
+// placement of the units themselves is PlaceUnits, shared with the scenario's starting units.
+#include <algorithm>
+
+#include "engine/BrenmoorEngine.h"
+#include "foundation/MyUtils.h"
+
+namespace {
+
+// The nearest land zone that Nation holds, by steps from Start (every step counting 1), the
+// lowest index among the equally near; nullptr when it holds none that can be reached.
+TBrenmoorZone* NearestOwnedZone(const TBrenmoorEngine& Engine, const TNation* Nation, TBrenmoorZone* Start) {
+  std::vector<char> Seen(static_cast<std::size_t>(Engine.GetZoneCount()), 0);
+  std::vector<TBrenmoorZone*> Ring{Start};
+  Seen[static_cast<std::size_t>(Start->GetIndex())] = 1;
+  while (!Ring.empty()) {
+    TBrenmoorZone* Best = nullptr;
+    for (TBrenmoorZone* Zone : Ring)
+      if (Zone->GetSea() == 0 && Zone->GetOwner() == Nation && (!Best || Zone->GetIndex() < Best->GetIndex())) Best = Zone;
+    if (Best) return Best;
+    std::vector<TBrenmoorZone*> Next;
+    for (TBrenmoorZone* Zone : Ring)
+      for (int K = 0; K < Zone->NeighbourCount(); ++K) {
+        TBrenmoorZone* N = Zone->GetNeighbor(K);
+        const auto I = static_cast<std::size_t>(N->GetIndex());
+        if (I >= Seen.size() || Seen[I]) continue;
+        Seen[I] = 1;
+        Next.push_back(N);
+      }
+    Ring = std::move(Next);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TBrenmoorZone* TBrenmoorEngine::ArriveReinforcement(TReinforcement* R) {
+  if (!R) return nullptr;
+  TNation* Nation = R->Nation;
+  TBrenmoorZone* Zone = R->GetZone();
+  // A fallen nation gets nothing; a zone lost to another nation sends the units to the
+  // nearest zone still held (every machine finds the same one).
+  if (!Nation || !Nation->GetAlive() || !Zone) return nullptr;
+  if (Zone->GetSea() == 0 && Zone->GetOwner() && Zone->GetOwner() != Nation) {
+    Zone = NearestOwnedZone(*this, Nation, Zone);
+    if (!Zone) return nullptr;
+  }
+  const int Row = Nation->GetMajorIndex();
+  TUnitCounts Counts{};
+  for (int T = 0; T < UnitTypeCount; ++T) {
+    Counts[static_cast<std::size_t>(T)] = R->GetCount(T);
+    Zone->ChangeTally(Row, T, R->GetCount(T));
+  }
+  PlaceUnits(Nation, Zone, Counts);
+  if (Nation->GetLocalPlayer() && !Nation->GetComputerPlayer()) Fire(OnReinforcement, Zone);
+  return Zone;
+}
+
+std::int32_t TBrenmoorEngine::ZoneDistance(const TBrenmoorZone* A, const TBrenmoorZone* B) const {
+  if (!A || !B) return 0;
+  const TPoint PA{A->GetCenterX(), A->GetCenterY()};
+  const TPoint PB{B->GetCenterX(), B->GetCenterY()};
+  std::int32_t D = ManhattanDistance(PA, PB);
+  const TMapExtent Extent = FZoneMap ? FZoneMap->GetExtent() : TMapExtent{};
+  if (FWrapHorizontal) {
+    TPoint MA = PA, MB = PB;
+    (MA.X < MB.X ? MA : MB).X += Extent.Width;
+    D = std::min(D, ManhattanDistance(MA, MB));
+  }
+  if (FWrapVertical) {
+    TPoint MA = PA, MB = PB;
+    (MA.Y < MB.Y ? MA : MB).Y += Extent.Height;
+    D = std::min(D, ManhattanDistance(MA, MB));
+  }
+  return D;
+}
