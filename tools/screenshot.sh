@@ -6,15 +6,45 @@
 # then one picture per screen ("pnlTitle.png", "pnlGame.png" with the Standard map...). The
 # virtual display and the screenshot tools are installed by tools/install-deps.sh when missing.
 # PRESET chooses the build (default release). Not part of the test suite.
+#   tools/screenshot.sh --sizes [folder]
+# instead runs the game screen's layout test on virtual displays of 1024x768, 1280x1024 and
+# 1920x1080 and copies its pictures to folder/<width>x<height>/ (default build/screenshots):
+# the title, the set-up, the game screen and each game window in a window filling the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/virtual-display.sh
 
+sizes=""
+if [ "${1:-}" = "--sizes" ]; then
+  sizes="1024x768 1280x1024 1920x1080"
+  shift
+fi
 out=${1:-build/screenshots}
 preset=${PRESET:-release}
 screens=(pnlTitle pnlGameSetup pnlGame pnlLobby pnlHallOfFame pnlEditor)
 
 bash tools/install-deps.sh --screenshots
+if [ -n "$sizes" ]; then
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target test_ui >/dev/null
+  trap stop_virtual_display EXIT
+  pictures="build/$preset/test-output/GameScreenLayoutTest"
+  for size in $sizes; do
+    start_virtual_display "${size}x24"
+    rm -rf "$pictures"
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "build/$preset/bin/test_ui" \
+      --gtest_filter='GameScreenLayoutTest.*' || true
+    stop_virtual_display
+    mkdir -p "$out/$size"
+    # "<test>-<size>-game-zone.png" is copied as "game-zone.png".
+    for picture in "$pictures"/*.png; do
+      name=$(basename "$picture")
+      cp "$picture" "$out/$size/${name#*-*x*-}"
+    done
+    echo "Screenshots: $out/$size/"
+  done
+  exit 0
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target brenmoor >/dev/null
 

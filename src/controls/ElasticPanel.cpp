@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "foundation/Rounding.h"
 #include "platform/WidgetUtils.h"
@@ -21,6 +22,18 @@ void TElasticPanel::Loaded() {
   if (FDTHeight <= 0) FDTHeight = height();
   FReference = QSize(FDTWidth, FDTHeight);
   FReady = true;
+}
+
+void TElasticPanel::SetDesignedBounds(QWidget* Child, const QRect& Bounds) {
+  const auto It = std::find_if(FRects.begin(), FRects.end(), [Child](const TRectHolder& H) { return H.Child == Child; });
+  if (It != FRects.end())
+    It->Bounds = Bounds;
+  else
+    FRects.push_back({Child, Bounds});
+  if (FReady)
+    Rescale();
+  else
+    Child->setGeometry(Bounds);
 }
 
 void TElasticPanel::Rescale() {

@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ScreenPlacer.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
 
@@ -376,6 +377,10 @@ void TfrmMain::CreateScreens() {
       },
       [this] { ShowScreen(FTitle); });
   for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) Screen->Loaded();
+  // The game screen's parts and the title's buttons follow the window's size and close up
+  // around hidden buttons.
+  new TGameScreenPlacer(*FGame);
+  new TTitleButtonPlacer(*FTitle);
   std::array<const char*, 4> Switches{};
   for (std::size_t I = 0; I < Switches.size(); ++I) Switches[I] = ToolWindowSwitches[I].ButtonName;
   FControls = TGameScreenControls::Find(*FGame, *FArtwork, Switches);
