@@ -378,9 +378,10 @@ void TfrmMain::CreateScreens() {
       [this] { ShowScreen(FTitle); });
   for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) Screen->Loaded();
   // The game screen's parts and the title's buttons follow the window's size and close up
-  // around hidden buttons.
+  // around hidden buttons; the screens' texts grow with them.
   new TGameScreenPlacer(*FGame);
   new TTitleButtonPlacer(*FTitle);
+  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) new TScreenFontGrower(*Screen);
   std::array<const char*, 4> Switches{};
   for (std::size_t I = 0; I < Switches.size(); ++I) Switches[I] = ToolWindowSwitches[I].ButtonName;
   FControls = TGameScreenControls::Find(*FGame, *FArtwork, Switches);

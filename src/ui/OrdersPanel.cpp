@@ -155,15 +155,6 @@ TGraphicPanel* InfoPanel(QWidget* Parent, const char* Name, const QRect& Bounds)
   return Panel;
 }
 
-// A panel without a frame that scales its children to the size it is given.
-TElasticPanel* InnerPanel(QWidget* Parent, const char* Name, const QRect& Designed) {
-  auto* Panel = new TElasticPanel(Parent);
-  Panel->setObjectName(Name);
-  Panel->setFrameStyle(QFrame::NoFrame);
-  Panel->setGeometry(Designed);
-  return Panel;
-}
-
 TColorProgressBar* ProgressBar(QWidget* Parent, const char* Name, const QRect& Bounds) {
   auto* Bar = new TColorProgressBar(Parent);
   Bar->setObjectName(Name);
@@ -311,7 +302,7 @@ void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
 
   // The units tab: the details of one selected unit above its order buttons.
   // It scales its details and buttons to the size the game screen gives it.
-  FUnitControl = InnerPanel(&Units, "pnlUnitControl", {2, 152, UnitControlDesignWidth, UnitControlDesignHeight});
+  FUnitControl = MakeInnerPanel(&Units, "pnlUnitControl", {2, 152, UnitControlDesignWidth, UnitControlDesignHeight});
   QWidget* Control = FUnitControl;
   FOrgLabel = PanelLabel(Control, "lblOrg", {0, 1, 24, 14}, 7);
   FOrgLabel->setText("Org:");
@@ -386,7 +377,7 @@ void TOrdersPanel::CreateLandZonePanel(QWidget& ZoneTab) {
 void TOrdersPanel::CreateZoneTab(QWidget& ZoneTab) {
   // The zone tab: what a land zone is, then the orders of a zone played here.
   CreateLandZonePanel(ZoneTab);
-  FZoneOwned = InnerPanel(&ZoneTab, "pnlZoneOwned", {2, 108, ZoneOwnedDesignWidth, ZoneOwnedDesignHeight});
+  FZoneOwned = MakeInnerPanel(&ZoneTab, "pnlZoneOwned", {2, 108, ZoneOwnedDesignWidth, ZoneOwnedDesignHeight});
   TElasticPanel* Owned = FZoneOwned;
   Owned->hide();
   FZoneResources = PanelLabel(Owned, "lblZoneResources", {2, 0, 172, 18}, 10);
@@ -421,7 +412,7 @@ void TOrdersPanel::CreateZoneTab(QWidget& ZoneTab) {
 
 void TOrdersPanel::CreateOrderPrompt(TElasticPanel& Game) {
   // The order prompt page, in front of the tabs while an order waits for its click.
-  FOrderTarget = InnerPanel(&Game, "pnlOrderTarget", {452, 28, 180, 397});
+  FOrderTarget = MakeInnerPanel(&Game, "pnlOrderTarget", {452, 28, 180, 397});
   FOrderTarget->setStyleSheet("background: black;");
   FOrderTarget->hide();
   FOrderPrompt = new QLabel(FOrderTarget);

@@ -1,12 +1,17 @@
 #include "ui/ScreenPlacer.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <string>
 #include <vector>
 
 #include "controls/ColorButton.h"
+#include "controls/ColorProgressBar.h"
 #include "controls/ElasticPanel.h"
+#include "controls/GraphicPanel.h"
 #include "foundation/Exception.h"
 #include "ui/ScreenLayout.h"
 
@@ -123,5 +128,39 @@ void TTitleButtonPlacer::Place() {
 
 bool TTitleButtonPlacer::eventFilter(QObject*, QEvent* Event) {
   if (ShownOrHidden(Event)) Place();
+  return false;
+}
+
+TScreenFontGrower::TScreenFontGrower(QWidget& Screen) : QObject(&Screen), FScreen(Screen) {
+  Screen.installEventFilter(this);
+  Grow();
+}
+
+void TScreenFontGrower::Grow() {
+  // The size a text was made with, kept on its widget the first time it is seen.
+  constexpr const char* MadeSize = "MadePixelSize";
+  const double By = ScreenGrow(FScreen.width(), FScreen.height());
+  for (QWidget* Widget : FScreen.findChildren<QWidget*>()) {
+    const bool Grows = qobject_cast<QLabel*>(Widget) || qobject_cast<TColorButton*>(Widget) ||
+                       qobject_cast<TGraphicPanel*>(Widget) || qobject_cast<TColorProgressBar*>(Widget) ||
+                       qobject_cast<QTabBar*>(Widget) ||
+                       qobject_cast<QComboBox*>(Widget);
+    if (!Grows) continue;
+    QVariant Made = Widget->property(MadeSize);
+    if (!Made.isValid()) {
+      if (Widget->font().pixelSize() <= 0) continue;
+      Made = Widget->font().pixelSize();
+      Widget->setProperty(MadeSize, Made);
+    }
+    const int Size = Grown(Made.toInt(), By);
+    if (Widget->font().pixelSize() == Size) continue;
+    QFont Font = Widget->font();
+    Font.setPixelSize(Size);
+    Widget->setFont(Font);
+  }
+}
+
+bool TScreenFontGrower::eventFilter(QObject*, QEvent* Event) {
+  if (Event->type() == QEvent::Resize) Grow();
   return false;
 }

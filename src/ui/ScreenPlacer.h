@@ -43,3 +43,17 @@ protected:
 private:
   TElasticPanel& FTitle;
 };
+
+// Grows the texts of a screen's labels, buttons, tabs and choosers with the screen, as its
+// parts grow: their sizes as made times ScreenGrow of the screen's size, whenever it changes.
+class TScreenFontGrower : public QObject {
+public:
+  explicit TScreenFontGrower(QWidget& Screen);
+  void Grow();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  QWidget& FScreen;
+};
