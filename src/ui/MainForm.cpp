@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ScreenLayout.h"
 #include "ui/ScreenPlacer.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -485,6 +487,10 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   Layout->setContentsMargins(4, 4, 4, 4);
   Layout->addWidget(FNavigator, 1);
   Layout->addWidget(Close, 0, Qt::AlignRight);
+  // A picture of the map sized for the screen.
+  const QRect Screen = Window.screen()->availableGeometry();
+  const TBox Map = NavigatorMapBox(Screen.width(), Screen.height());
+  Window.resize(Map.Width + 8, Map.Height + 8 + Layout->spacing() + Close->height());
   FNavigator->SetSpriteSurface(FSurface.get());
   FNavigator->SetBackground(ImageOfBitmap(FSurface->GetPreview()));
   FNavigator->OnCustomPaint = [this](TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {

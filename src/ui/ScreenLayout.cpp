@@ -124,3 +124,8 @@ std::vector<TBox> TitleButtonBoxes(const std::vector<bool>& Shown) {
   }
   return Boxes;
 }
+
+TBox NavigatorMapBox(int ScreenWidth, int ScreenHeight) {
+  const int Width = std::max(192, std::min(ScreenWidth / 4, ScreenHeight / 3 * 4 / 3));
+  return {0, 0, Width, Width * 3 / 4};
+}

@@ -85,3 +85,8 @@ inline constexpr int ZoneOwnedDesignHeight = 264;
 // The title screen's column of buttons as designed: the shown ones one under the other from
 // the top, a hidden one taking no place (an empty box).
 std::vector<TBox> TitleButtonBoxes(const std::vector<bool>& Shown);
+
+// The navigator's picture of the map on a screen of ScreenWidth x ScreenHeight: a quarter of
+// the screen's width (a third of its height at most), in the 4:3 shape of the map set's
+// preview, never smaller than 192 x 144.
+TBox NavigatorMapBox(int ScreenWidth, int ScreenHeight);

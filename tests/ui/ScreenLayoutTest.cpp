@@ -131,3 +131,17 @@ TEST(ScreenLayout, TheTitleButtonsCloseUpAroundAHiddenOne) {
   EXPECT_EQ(Closed[5], All[4]);
   EXPECT_EQ(Closed[7], All[6]);
 }
+
+TEST(ScreenLayout, TheNavigatorsMapIsSizedForTheScreenInThePreviewsShape) {
+  struct Case {
+    int ScreenWidth, ScreenHeight;
+    TBox Expected;
+  };
+  const Case Cases[] = {{1280, 1024, {0, 0, 320, 240}},
+                        {1920, 1080, {0, 0, 480, 360}},
+                        {1024, 768, {0, 0, 256, 192}},
+                        {2560, 720, {0, 0, 320, 240}},  // a wide, low screen: a third of its height
+                        {640, 480, {0, 0, 192, 144}}};  // never smaller than designed
+  for (const Case& C : Cases)
+    EXPECT_EQ(NavigatorMapBox(C.ScreenWidth, C.ScreenHeight), C.Expected) << C.ScreenWidth << "x" << C.ScreenHeight;
+}
