@@ -1,8 +1,10 @@
 #include "ui/NavigatorView.h"
 
 #include <QMouseEvent>
+#include <QLayout>
 #include <QPainter>
 
+#include "foundation/Rounding.h"
 #include "gamemap/MapNavigation.h"
 #include "sprites/Bitmap.h"
 #include "sprites/SpriteSurface.h"
@@ -46,6 +48,17 @@ void TSpriteSurfaceNavigator::SetBackground(const QImage& Value) {
   FBackground = Value.copy();
   FRebuild = true;
   update();
+  // The window's column: its margins, the navigator and what stands under it.
+  QWidget* Window = window();
+  QLayout* Column = Window->layout();
+  if (!FSurface || !Column || FSurface->GetVirtualWidth() <= 0) return;
+  const QMargins Margins = Column->contentsMargins();
+  int Others = Margins.top() + Margins.bottom();
+  for (int I = 0; I < Column->count(); ++I)
+    if (QLayoutItem* Item = Column->itemAt(I); Item->widget() != this) Others += Item->sizeHint().height() + Column->spacing();
+  const int Wide = Window->width() - Margins.left() - Margins.right();
+  Window->resize(Window->width(),
+                 Others + RoundHalfEven32(double(Wide) * FSurface->GetVirtualHeight() / FSurface->GetVirtualWidth()));
 }
 
 void TSpriteSurfaceNavigator::SetBoxColor(const QColor& Value) {

@@ -27,7 +27,9 @@ public:
   // outlive the navigator or be unset first.
   void SetSpriteSurface(TSpriteSurface* Value);
   const QImage& Background() const { return FBackground; }
-  // Copies the picture; the scaled copy is made again at the next paint.
+  // Copies the picture (the scaled copy is made again at the next paint) and, the surface's map
+  // loaded, fits the navigator to the map's shape at its present width: its window grows or
+  // shrinks by the height that takes.
   void SetBackground(const QImage& Value);
   void InvalidateBackground() { FRebuild = true; }
   QColor BoxColor() const { return FBoxColor; }

@@ -23,10 +23,12 @@
 #include "foundation/CurrentFolder.h"
 #include "platform/RegistryManager.h"
 #include "platform/SpriteSurfaceView.h"
+#include "sprites/ZoneSpriteSurface.h"
 #include "platform/WidgetUtils.h"
 #include "support/GuiTest.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
+#include "ui/NavigatorView.h"
 #include "ui/NewsForm.h"
 #include "ui/ScoresForm.h"
 #include "ui/CommsForm.h"
@@ -179,6 +181,15 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   for (QWidget* Window : {static_cast<QWidget*>(&Forms->Navigator()), static_cast<QWidget*>(&Forms->News()),
                           static_cast<QWidget*>(&Forms->Scores())})
     EXPECT_TRUE(Window->isVisible()) << Name(Window);
+  // The navigator has the map's shape, sized for the screen, and a click on it centres the map.
+  auto* Navigator = Forms->Navigator().findChild<TSpriteSurfaceNavigator*>("navigator");
+  const QRect Screen = QApplication::primaryScreen()->availableGeometry();
+  EXPECT_GE(Navigator->width(), std::min(Screen.width() / 4, Screen.height() / 3 * 4 / 3) - 8);
+  EXPECT_NEAR(Navigator->Picture().height(), Navigator->height(), 1);
+  const QPoint Before(Main.surface().GetOffsetX(), Main.surface().GetOffsetY());
+  QTest::mouseClick(Navigator, Qt::LeftButton, {}, QPoint(Navigator->width() / 10, Navigator->height() * 9 / 10));
+  EXPECT_LT(Main.surface().GetOffsetX(), Before.x());
+  EXPECT_GT(Main.surface().GetOffsetY(), Before.y());
   GrabToPng(Forms->Navigator(), Size + "-navigator");
   GrabToPng(Forms->News(), Size + "-news");
   GrabToPng(Forms->Scores(), Size + "-scores");
