@@ -5,7 +5,8 @@
 # "tip.png" is the first start with empty settings (the title screen under the tip of the day);
 # then one picture per screen ("pnlTitle.png", "pnlGame.png" with the Standard map...). The
 # virtual display and the screenshot tools are installed by tools/install-deps.sh when missing.
-# PRESET chooses the build (default release). Not part of the test suite.
+# PRESET chooses the build (default release); SIZE (default 1024x768) the virtual display, which
+# the game's window fills after the first start. Not part of the test suite.
 #   tools/screenshot.sh --sizes [folder]
 # instead runs the game screen's layout test on virtual displays of 1024x768, 1280x1024 and
 # 1920x1080 and copies its pictures to folder/<width>x<height>/ (default build/screenshots):
@@ -49,7 +50,8 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target brenmoor >/dev/null
 
 config=$(mktemp -d)
-start_virtual_display 1024x768x24
+size=${SIZE:-1024x768}
+start_virtual_display "${size}x24"
 game_pid=""
 # Ends the game started last: asked first, then told.
 stop_game() {
@@ -91,5 +93,10 @@ shot() {
 shot tip
 # The tip stays away for the screens.
 mkdir -p "$config/Quillfen"
-printf '[Software]\nQuillfen\\Brenmoor\\ShowTip=1\n' >"$config/Quillfen/Brenmoor.ini"
+# The window fills the display, as maximised.
+{
+  printf '[Software]\nQuillfen\\Brenmoor\\ShowTip=1\n'
+  printf 'Quillfen\\Brenmoor\\MainLeft=1\nQuillfen\\Brenmoor\\MainTop=0\n'
+  printf 'Quillfen\\Brenmoor\\MainWidth=%s\nQuillfen\\Brenmoor\\MainHeight=%s\n' "$((${size%x*} - 1))" "${size#*x}"
+} >"$config/Quillfen/Brenmoor.ini"
 for s in "${screens[@]}"; do shot "$s" "$s"; done
