@@ -129,3 +129,8 @@ TBox NavigatorMapBox(int ScreenWidth, int ScreenHeight) {
   const int Width = std::max(192, std::min(ScreenWidth / 4, ScreenHeight / 3 * 4 / 3));
   return {0, 0, Width, Width * 3 / 4};
 }
+
+TBox WindowBoxForScreen(int Width, int Height, int ScreenWidth, int ScreenHeight) {
+  const double Grow = std::clamp(std::min(ScreenWidth / 640.0, ScreenHeight / 480.0), 1.0, MaxGrow);
+  return {0, 0, Grown(Width, Grow), Grown(Height, Grow)};
+}

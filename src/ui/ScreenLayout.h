@@ -90,3 +90,8 @@ std::vector<TBox> TitleButtonBoxes(const std::vector<bool>& Shown);
 // the screen's width (a third of its height at most), in the 4:3 shape of the map set's
 // preview, never smaller than 192 x 144.
 TBox NavigatorMapBox(int ScreenWidth, int ScreenHeight);
+
+// A window beside the main one that lays its contents out to its size (news, score history),
+// designed Width x Height for a 640 x 480 screen: its first size on a screen of ScreenWidth x
+// ScreenHeight, grown as the game screen grows.
+TBox WindowBoxForScreen(int Width, int Height, int ScreenWidth, int ScreenHeight);

@@ -145,3 +145,10 @@ TEST(ScreenLayout, TheNavigatorsMapIsSizedForTheScreenInThePreviewsShape) {
   for (const Case& C : Cases)
     EXPECT_EQ(NavigatorMapBox(C.ScreenWidth, C.ScreenHeight), C.Expected) << C.ScreenWidth << "x" << C.ScreenHeight;
 }
+
+TEST(ScreenLayout, AWindowThatLaysItselfOutGrowsWithTheScreen) {
+  EXPECT_EQ(WindowBoxForScreen(420, 200, 640, 480), (TBox{0, 0, 420, 200}));
+  EXPECT_EQ(WindowBoxForScreen(420, 200, 800, 600), (TBox{0, 0, 525, 250}));
+  EXPECT_EQ(WindowBoxForScreen(420, 200, 1920, 1080), (TBox{0, 0, 672, 320}));
+  EXPECT_EQ(WindowBoxForScreen(420, 200, 320, 240), (TBox{0, 0, 420, 200}));
+}
