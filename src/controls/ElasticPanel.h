@@ -44,6 +44,8 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  // Child at its designed bounds R scaled to the panel's size.
+  void Place(QWidget* Child, const QRect& R);
   struct TRectHolder {
     QPointer<QWidget> Child;
     QRect Bounds;
