@@ -79,7 +79,7 @@ TRect NavigatorBox(std::int32_t Width, std::int32_t Height, std::int32_t Virtual
                    std::int32_t OffsetX, std::int32_t OffsetY, std::int32_t ViewWidth, std::int32_t ViewHeight);
 // Where a navigator of Width x Height shows the whole virtual area of VirtualWidth x
 // VirtualHeight: the largest box of the area's shape, centred; the whole navigator for an area
-// without size. The box and the point above are measured within it.
+// without size. NavigatorBox and NavigatorCentre measure within that box.
 TRect NavigatorPicture(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth, std::int32_t VirtualHeight);
 // The virtual point a click or drag at (X, Y) in the navigator centres the map on (the surface keeps
 // the offsets within the virtual area). (0, 0) for a navigator without size.

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,16 +24,16 @@
 #include "foundation/CurrentFolder.h"
 #include "platform/RegistryManager.h"
 #include "platform/SpriteSurfaceView.h"
-#include "sprites/ZoneSpriteSurface.h"
 #include "platform/WidgetUtils.h"
+#include "sprites/ZoneSpriteSurface.h"
 #include "support/GuiTest.h"
+#include "ui/CommsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
 #include "ui/NavigatorView.h"
 #include "ui/NewsForm.h"
-#include "ui/ScoresForm.h"
-#include "ui/CommsForm.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ScoresForm.h"
 #include "ui/UnitLists.h"
 
 namespace {
@@ -91,6 +92,12 @@ struct GameScreenLayoutTest : TGuiTest {
     auto* Pages = Game->findChild<QTabWidget*>("pageControls");
     ExpectTiled(*Game, {Toolbar, Game->findChild<QWidget*>("surface"), Pages, Game->findChild<QWidget*>("pnlStatusBar")});
     ExpectTiled(*Toolbar, ShownChildren(*Toolbar));
+    // The shown buttons close up from the left, a small gap before the policy group only.
+    std::vector<QWidget*> Row = ShownChildren(*Toolbar);
+    std::erase_if(Row, [](QWidget* Button) { return Button->objectName() == "btnRandomEvent"; });
+    std::sort(Row.begin(), Row.end(), [](QWidget* A, QWidget* B) { return A->x() < B->x(); });
+    for (std::size_t I = 1; I < Row.size(); ++I)
+      EXPECT_LE(Row[I]->x() - Row[I - 1]->geometry().right(), Row[I]->width() / 4 + 4) << Name(Row[I]);
     for (const char* Tab : {"tabUnits", "tabZone"}) {
       auto* Page = Game->findChild<QWidget*>(Tab);
       const std::vector<QWidget*> Parts = ShownChildren(*Page);
@@ -149,6 +156,8 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   TUnit* Army = Berlin->GetUnit(0);
   auto* Units = Main.findChild<TBrenmoorUnitListBox*>("lbUnits");
   for (int I = 0; I < Units->count(); ++I) Units->item(I)->setSelected(Units->Units(I) == Army);
+  for (const char* Hidden : {"btnCommunicate", "btnFastAIDuel", "btnFinalScore", "btnSurrender"})
+    EXPECT_TRUE(Main.findChild<QWidget*>(Hidden)->isHidden()) << Hidden;
   ExpectGameScreenFits(Main);
   GrabToPng(Main, Size + "-game-units");
 
