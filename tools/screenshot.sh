@@ -5,21 +5,53 @@
 # "tip.png" is the first start with empty settings (the title screen under the tip of the day);
 # then one picture per screen ("pnlTitle.png", "pnlGame.png" with the Standard map...). The
 # virtual display and the screenshot tools are installed by tools/install-deps.sh when missing.
-# PRESET chooses the build (default release). Not part of the test suite.
+# PRESET chooses the build (default release); SIZE (default 1024x768) the virtual display, which
+# the game's window fills after the first start. Not part of the test suite.
+#   tools/screenshot.sh --sizes [folder]
+# instead runs the game screen's layout test on virtual displays of 1024x768, 1280x1024 and
+# 1920x1080 and copies its pictures to folder/<width>x<height>/ (default build/screenshots):
+# the title, the set-up, the game screen and each game window in a window filling the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/virtual-display.sh
 
+sizes=""
+if [ "${1:-}" = "--sizes" ]; then
+  sizes="1024x768 1280x1024 1920x1080"
+  shift
+fi
 out=${1:-build/screenshots}
 preset=${PRESET:-release}
 screens=(pnlTitle pnlGameSetup pnlGame pnlLobby pnlHallOfFame pnlEditor)
 
 bash tools/install-deps.sh --screenshots
+if [ -n "$sizes" ]; then
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target test_ui >/dev/null
+  trap stop_virtual_display EXIT
+  pictures="build/$preset/test-output/GameScreenLayoutTest"
+  for size in $sizes; do
+    start_virtual_display "${size}x24"
+    rm -rf "$pictures"
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "build/$preset/bin/test_ui" \
+      --gtest_filter='GameScreenLayoutTest.*' || true
+    stop_virtual_display
+    mkdir -p "$out/$size"
+    # "<test>-<size>-game-zone.png" is copied as "game-zone.png".
+    for picture in "$pictures"/*.png; do
+      name=$(basename "$picture")
+      cp "$picture" "$out/$size/${name#*-*x*-}"
+    done
+    echo "Screenshots: $out/$size/"
+  done
+  exit 0
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target brenmoor >/dev/null
 
 config=$(mktemp -d)
-start_virtual_display 1024x768x24
+size=${SIZE:-1024x768}
+start_virtual_display "${size}x24"
 game_pid=""
 # Ends the game started last: asked first, then told.
 stop_game() {
@@ -61,5 +93,10 @@ shot() {
 shot tip
 # The tip stays away for the screens.
 mkdir -p "$config/Quillfen"
-printf '[Software]\nQuillfen\\Brenmoor\\ShowTip=1\n' >"$config/Quillfen/Brenmoor.ini"
+# The window fills the display, as maximised.
+{
+  printf '[Software]\nQuillfen\\Brenmoor\\ShowTip=1\n'
+  printf 'Quillfen\\Brenmoor\\MainLeft=1\nQuillfen\\Brenmoor\\MainTop=0\n'
+  printf 'Quillfen\\Brenmoor\\MainWidth=%s\nQuillfen\\Brenmoor\\MainHeight=%s\n' "$((${size%x*} - 1))" "${size#*x}"
+} >"$config/Quillfen/Brenmoor.ini"
 for s in "${screens[@]}"; do shot "$s" "$s"; done

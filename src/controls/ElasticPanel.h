@@ -36,11 +36,16 @@ public:
   // the designed size (halves rounding to even). A child whose Tag is -1 keeps its height, as
   // does an edit unless ResizeEditHeights. An axis whose designed extent is 0 is not scaled.
   void Rescale();
+  // Gives Child (a direct child) new designed bounds and places it at them scaled, as a panel
+  // that closes up its shown buttons does; a child not yet recorded is recorded.
+  void SetDesignedBounds(QWidget* Child, const QRect& Bounds);
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  // Child at its designed bounds R scaled to the panel's size.
+  void Place(QWidget* Child, const QRect& R);
   struct TRectHolder {
     QPointer<QWidget> Child;
     QRect Bounds;

@@ -64,6 +64,19 @@ TRect NavigatorBox(std::int32_t Width, std::int32_t Height, std::int32_t Virtual
   return {Left, Top, Clamp32(RoundHalfEven(ViewWidth * SX + Left)), Clamp32(RoundHalfEven(ViewHeight * SY + Top))};
 }
 
+TRect NavigatorPicture(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth, std::int32_t VirtualHeight) {
+  if (VirtualWidth <= 0 || VirtualHeight <= 0 || Width <= 0 || Height <= 0) return {0, 0, Width, Height};
+  // As wide as the navigator unless that makes the picture too tall.
+  std::int32_t W = Width;
+  std::int32_t H = Clamp32(RoundHalfEven(double(Width) * VirtualHeight / VirtualWidth));
+  if (H > Height) {
+    H = Height;
+    W = Clamp32(RoundHalfEven(double(Height) * VirtualWidth / VirtualHeight));
+  }
+  const std::int32_t Left = (Width - W) / 2, Top = (Height - H) / 2;
+  return {Left, Top, Left + W, Top + H};
+}
+
 TPoint NavigatorCentre(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth,
                        std::int32_t VirtualHeight, std::int32_t X, std::int32_t Y) {
   if (Width <= 0 || Height <= 0) return {0, 0};

@@ -77,7 +77,11 @@ TScrollerJump ScrollerDoubleClick(std::int32_t Width, std::int32_t Height, std::
 // on the pixels before them. Empty (all 0) for a virtual area without size.
 TRect NavigatorBox(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth, std::int32_t VirtualHeight,
                    std::int32_t OffsetX, std::int32_t OffsetY, std::int32_t ViewWidth, std::int32_t ViewHeight);
-// The virtual point a drag at (X, Y) in the navigator centres the map on (the surface keeps
+// Where a navigator of Width x Height shows the whole virtual area of VirtualWidth x
+// VirtualHeight: the largest box of the area's shape, centred; the whole navigator for an area
+// without size. NavigatorBox and NavigatorCentre measure within that box.
+TRect NavigatorPicture(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth, std::int32_t VirtualHeight);
+// The virtual point a click or drag at (X, Y) in the navigator centres the map on (the surface keeps
 // the offsets within the virtual area). (0, 0) for a navigator without size.
 TPoint NavigatorCentre(std::int32_t Width, std::int32_t Height, std::int32_t VirtualWidth,
                        std::int32_t VirtualHeight, std::int32_t X, std::int32_t Y);

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "controls/CellImage.h"
+#include "controls/ElasticPanel.h"
 #include "gamemap/GameArt.h"
 #include "platform/Fonts.h"
 #include "platform/TextCodec.h"
@@ -50,4 +51,12 @@ TCellImage* MakeUnitIcons(QWidget* Parent) {
   Icons->SetNumCellsY(TallyRowCount);
   Icons->hide();
   return Icons;
+}
+
+TElasticPanel* MakeInnerPanel(QWidget* Parent, const char* Name, const QRect& Designed) {
+  auto* Panel = new TElasticPanel(Parent);
+  Panel->setObjectName(Name);
+  Panel->setFrameStyle(QFrame::NoFrame);
+  Panel->setGeometry(Designed);
+  return Panel;
 }

@@ -10,6 +10,7 @@
 
 class TBrenmoorOrderButton;
 class TCellImage;
+class TElasticPanel;
 
 // The results a game window closes with: Cancel is also what closing it any other way gives.
 enum TModalResult { mrCancel = QDialog::Rejected, mrOk = QDialog::Accepted, mrYes = 6 };
@@ -17,6 +18,9 @@ enum TModalResult { mrCancel = QDialog::Rejected, mrOk = QDialog::Accepted, mrYe
 QLabel* MakeFormLabel(QWidget* Parent, const char* Name, const QString& Text, const QRect& Place);
 // A label of the game screen: bold Arial of Size in green on a clear background.
 QLabel* MakeGreenLabel(QWidget* Parent, const char* Name, const QRect& Place, int Size);
+// A panel without a frame on Parent at Designed that scales its children to the size it is
+// given; its maker calls Loaded once they are made.
+TElasticPanel* MakeInnerPanel(QWidget* Parent, const char* Name, const QRect& Designed);
 // A push button whose Tag is Tag.
 TBrenmoorOrderButton* MakeFormButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Place,
                                      int Tag = 0);

@@ -1,6 +1,8 @@
 #include "ui/GameWindows.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "platform/Application.h"
 #include "platform/Prompter.h"
@@ -20,6 +22,7 @@
 #include "ui/NewsForm.h"
 #include "ui/ResearchForm.h"
 #include "ui/ScoresForm.h"
+#include "ui/ScreenLayout.h"
 #include "ui/ScriptOutputForm.h"
 
 TGameWindow::TGameWindow(const char* Name, const QString& Caption, bool ToolWindow, const QSize& Size)
@@ -27,6 +30,12 @@ TGameWindow::TGameWindow(const char* Name, const QString& Caption, bool ToolWind
   setObjectName(Name);
   setWindowTitle(Caption);
   resize(Size);
+}
+
+QSize TGameWindow::SizeForScreen(const QSize& Designed) {
+  const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const TBox Box = WindowBoxForScreen(Designed.width(), Designed.height(), Screen.width(), Screen.height());
+  return {Box.Width, Box.Height};
 }
 
 void TGameWindow::closeEvent(QCloseEvent* Event) {

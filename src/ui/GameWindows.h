@@ -41,6 +41,8 @@ class TGameWindow : public QDialog {
   Q_OBJECT
 public:
   TGameWindow(const char* Name, const QString& Caption, bool ToolWindow, const QSize& Size);
+  // A window that lays its contents out to its size: Designed grown for the primary screen.
+  static QSize SizeForScreen(const QSize& Designed);
   std::function<void(TGameWindow* Sender)> OnClose;
 
 protected:

@@ -1,6 +1,8 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ScreenLayout.h"
+#include "ui/ScreenPlacer.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
 
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -376,6 +379,11 @@ void TfrmMain::CreateScreens() {
       },
       [this] { ShowScreen(FTitle); });
   for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) Screen->Loaded();
+  // The game screen's parts and the title's buttons follow the window's size and close up
+  // around hidden buttons; the screens' texts grow with them.
+  new TGameScreenPlacer(*FGame);
+  new TTitleButtonPlacer(*FTitle);
+  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) new TScreenFontGrower(*Screen);
   std::array<const char*, 4> Switches{};
   for (std::size_t I = 0; I < Switches.size(); ++I) Switches[I] = ToolWindowSwitches[I].ButtonName;
   FControls = TGameScreenControls::Find(*FGame, *FArtwork, Switches);
@@ -479,6 +487,10 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   Layout->setContentsMargins(4, 4, 4, 4);
   Layout->addWidget(FNavigator, 1);
   Layout->addWidget(Close, 0, Qt::AlignRight);
+  // A picture of the map sized for the screen.
+  const QRect Screen = Window.screen()->availableGeometry();
+  const TBox Map = NavigatorMapBox(Screen.width(), Screen.height());
+  Window.resize(Map.Width + 8, Map.Height + 8 + Layout->spacing() + Close->height());
   FNavigator->SetSpriteSurface(FSurface.get());
   FNavigator->SetBackground(ImageOfBitmap(FSurface->GetPreview()));
   FNavigator->OnCustomPaint = [this](TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {

@@ -45,7 +45,8 @@ void TfrmMain::SpecifyAIScripts() {
 // --- The navigator window ---
 
 void TfrmMain::navigatorCustomPaint(TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {
-  const auto Marks = NavigatorMarks(*FEngine, Sender.width(), Sender.height(), FSurface->GetVirtualWidth(),
+  const QRect Picture = Sender.Picture();
+  const auto Marks = NavigatorMarks(*FEngine, Picture.width(), Picture.height(), FSurface->GetVirtualWidth(),
                                     FSurface->GetVirtualHeight());
   Canvas.save();
   for (const TNavigatorMark& Mark : Marks) {

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
-#include <QTimer>
 #include <algorithm>
 
 #include "controls/CellImage.h"
@@ -39,8 +38,6 @@
 
 namespace {
 
-// The notice panel's distance from the game screen's bottom.
-constexpr int NotifyAboveBottom = 66;
 const QColor Grey(128, 128, 128);  // 8421504
 
 // A panel of one line of text over the map with a small button at its right end that hides it.
@@ -90,22 +87,6 @@ void ShowPanel(QLabel* Panel, const std::string& Text, std::uint32_t Color) {
   Panel->raise();
 }
 
-// Keeps a widget's resize told after the elastic panel has laid its children out.
-class TResizeWatch : public QObject {
-public:
-  TResizeWatch(QObject* Parent, std::function<void()> Resized) : QObject(Parent), FResized(std::move(Resized)) {}
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Resize)
-      QTimer::singleShot(0, this, [this] { RunGuarded([this] { FResized(); }); });
-    return QObject::eventFilter(Watched, Event);
-  }
-
-private:
-  std::function<void()> FResized;
-};
-
 // A storm of the rules as a storm sprite among the map's effects, carrying the storm.
 void AddStormSprite(TStormSpriteFactory& Factory, TSpriteEngine& Effects, TStorm* Storm) {
   Factory.SetStormWidth(Storm->Width);
@@ -147,11 +128,8 @@ void RemoveStormSprite(TSpriteEngine& Effects, const TStorm* Storm) {
 
 void TfrmMain::CreateNoticePanels(TElasticPanel* Game) {
   FMessage = MakeNoticePanel(Game, "pnlMessage", "btnHideMessage", {66, 32, 380, 24}, [this] { FMessage->hide(); });
-  FNotify = MakeNoticePanel(Game, "pnlNotify", "btnHideNotify", {66, Game->height() - NotifyAboveBottom, 380, 24},
-                            [this] { FNotify->hide(); });
-  // The notice panel keeps its place above the game screen's bottom.
-  Game->installEventFilter(
-      new TResizeWatch(Game, [this] { FNotify->move(FNotify->x(), FGame->height() - NotifyAboveBottom); }));
+  // The game screen's placer keeps the notice panel above the map's bottom.
+  FNotify = MakeNoticePanel(Game, "pnlNotify", "btnHideNotify", {66, 383, 380, 24}, [this] { FNotify->hide(); });
   // The pending random event's button, shown when the rules raise one.
   FRandomEventButton = MakeButton(findChild<QWidget*>("pnlToolbar"), "btnRandomEvent", "", {600, 1, 30, 26});
   FRandomEventButton->setToolTip("A random event has occurred");

@@ -1,8 +1,10 @@
 #include "ui/NavigatorView.h"
 
 #include <QMouseEvent>
+#include <QLayout>
 #include <QPainter>
 
+#include "foundation/Rounding.h"
 #include "gamemap/MapNavigation.h"
 #include "sprites/Bitmap.h"
 #include "sprites/SpriteSurface.h"
@@ -46,6 +48,17 @@ void TSpriteSurfaceNavigator::SetBackground(const QImage& Value) {
   FBackground = Value.copy();
   FRebuild = true;
   update();
+  // The window's column: its margins, the navigator and what stands under it.
+  QWidget* Window = window();
+  QLayout* Column = Window->layout();
+  if (!FSurface || !Column || FSurface->GetVirtualWidth() <= 0) return;
+  const QMargins Margins = Column->contentsMargins();
+  int Others = Margins.top() + Margins.bottom();
+  for (int I = 0; I < Column->count(); ++I)
+    if (QLayoutItem* Item = Column->itemAt(I); Item->widget() != this) Others += Item->sizeHint().height() + Column->spacing();
+  const int Wide = Window->width() - Margins.left() - Margins.right();
+  Window->resize(Window->width(),
+                 Others + RoundHalfEven32(double(Wide) * FSurface->GetVirtualHeight() / FSurface->GetVirtualWidth()));
 }
 
 void TSpriteSurfaceNavigator::SetBoxColor(const QColor& Value) {
@@ -53,18 +66,29 @@ void TSpriteSurfaceNavigator::SetBoxColor(const QColor& Value) {
   update();
 }
 
+QRect TSpriteSurfaceNavigator::Picture() const {
+  if (!FSurface) return rect();
+  const TRect P = NavigatorPicture(width(), height(), FSurface->GetVirtualWidth(), FSurface->GetVirtualHeight());
+  return QRect(P.Left, P.Top, P.Right - P.Left, P.Bottom - P.Top);
+}
+
+void TSpriteSurfaceNavigator::CentreAt(const QPoint& At) {
+  if (!FSurface) return;
+  const QRect Shown = Picture();
+  const TPoint Centre = NavigatorCentre(Shown.width(), Shown.height(), FSurface->GetVirtualWidth(),
+                                        FSurface->GetVirtualHeight(), At.x() - Shown.left(), At.y() - Shown.top());
+  FSurface->CenterOn(Centre.X, Centre.Y);
+}
+
 void TSpriteSurfaceNavigator::mousePressEvent(QMouseEvent* Event) {
   QWidget::mousePressEvent(Event);
   FDragging = true;
+  CentreAt(Event->position().toPoint());
 }
 
 void TSpriteSurfaceNavigator::mouseMoveEvent(QMouseEvent* Event) {
   QWidget::mouseMoveEvent(Event);
-  if (!FDragging || !FSurface) return;
-  const QPoint At = Event->position().toPoint();
-  const TPoint Centre =
-      NavigatorCentre(width(), height(), FSurface->GetVirtualWidth(), FSurface->GetVirtualHeight(), At.x(), At.y());
-  FSurface->CenterOn(Centre.X, Centre.Y);
+  if (FDragging) CentreAt(Event->position().toPoint());
 }
 
 void TSpriteSurfaceNavigator::mouseReleaseEvent(QMouseEvent* Event) {
@@ -80,21 +104,25 @@ void TSpriteSurfaceNavigator::paintEvent(QPaintEvent*) {
     P.drawRect(0, 0, width() - 1, height() - 1);
     return;
   }
-  if (FCache.size() != size() || FRebuild) {
-    FCache = QImage(size(), QImage::Format_RGB32);
+  const QRect Shown = Picture();
+  if (FCache.size() != Shown.size() || FRebuild) {
+    FCache = QImage(Shown.size(), QImage::Format_RGB32);
     if (FBackground.width() > 0)
-      FCache = FBackground.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+      FCache = FBackground.scaled(Shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     else
       FCache.fill(Qt::black);
     FRebuild = false;
   }
-  P.drawImage(0, 0, FCache);
-  const TRect Box = NavigatorBox(width(), height(), FSurface->GetVirtualWidth(), FSurface->GetVirtualHeight(),
+  if (Shown != rect()) P.fillRect(rect(), Qt::black);
+  P.drawImage(Shown.topLeft(), FCache);
+  const TRect Box = NavigatorBox(Shown.width(), Shown.height(), FSurface->GetVirtualWidth(), FSurface->GetVirtualHeight(),
                                  FSurface->GetOffsetX(), FSurface->GetOffsetY(), FSurface->GetWidth(),
                                  FSurface->GetHeight());
   // A frame along the box's outer pixels, its right and bottom edges outside it.
   P.setPen(FBoxColor);
   P.setBrush(Qt::NoBrush);
-  P.drawRect(Box.Left, Box.Top, std::max(0, Box.Right - Box.Left - 1), std::max(0, Box.Bottom - Box.Top - 1));
+  P.drawRect(Shown.left() + Box.Left, Shown.top() + Box.Top, std::max(0, Box.Right - Box.Left - 1),
+             std::max(0, Box.Bottom - Box.Top - 1));
+  P.translate(Shown.topLeft());
   if (OnCustomPaint) OnCustomPaint(*this, P);
 }

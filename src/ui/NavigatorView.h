@@ -1,7 +1,7 @@
 #pragma once
-// The navigator: a small copy of the whole map (the map set's preview) with a box around the
-// part the window shows; dragging in it centres the map there. It repaints whenever the
-// surface's offsets change.
+// The navigator: a small copy of the whole map (the map set's preview, in the map's shape,
+// black around it) with a box around the part the window shows; a click or a drag in it centres
+// the map there. It repaints whenever the surface's offsets change.
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -27,13 +27,18 @@ public:
   // outlive the navigator or be unset first.
   void SetSpriteSurface(TSpriteSurface* Value);
   const QImage& Background() const { return FBackground; }
-  // Copies the picture; the scaled copy is made again at the next paint.
+  // Copies the picture (the scaled copy is made again at the next paint) and, the surface's map
+  // loaded, fits the navigator to the map's shape at its present width: its window grows or
+  // shrinks by the height that takes.
   void SetBackground(const QImage& Value);
   void InvalidateBackground() { FRebuild = true; }
   QColor BoxColor() const { return FBoxColor; }
   void SetBoxColor(const QColor& Value);
   bool Dragging() const { return FDragging; }
+  // Where the whole map is shown, in the map's shape.
+  QRect Picture() const;
 
+  // Paints over the map's picture, the painter's origin at the picture's top-left corner.
   std::function<void(TSpriteSurfaceNavigator& Sender, QPainter& Painter)> OnCustomPaint;
 
 protected:
@@ -43,6 +48,9 @@ protected:
   void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+  // Centres the map on the point shown at At.
+  void CentreAt(const QPoint& At);
+
   TSpriteSurface* FSurface = nullptr;
   std::function<void(TSpriteSurface&)> FPreviousOffsetChange;
   QImage FBackground;

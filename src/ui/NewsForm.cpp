@@ -22,7 +22,7 @@ QListWidgetItem* NewsRow(const TNewsItem& Item) {
 }
 }  // namespace
 
-TfrmNews::TfrmNews() : TGameWindow("frmNews", "News Events", true, {420, 200}) {
+TfrmNews::TfrmNews() : TGameWindow("frmNews", "News Events", true, SizeForScreen({420, 200})) {
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   Layout->setSpacing(4);

@@ -58,6 +58,7 @@
 #include "ui/GameBars.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ScreenLayout.h"
 #include "ui/ResearchForm.h"
 #include "ui/UnitLists.h"
 
@@ -300,10 +301,9 @@ void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
   FForces->SetCellForces(MakeUnitIcons(&Units));
 
   // The units tab: the details of one selected unit above its order buttons.
-  FUnitControl = new QWidget(&Units);
+  // It scales its details and buttons to the size the game screen gives it.
+  FUnitControl = MakeInnerPanel(&Units, "pnlUnitControl", {2, 152, UnitControlDesignWidth, UnitControlDesignHeight});
   QWidget* Control = FUnitControl;
-  Control->setObjectName("pnlUnitControl");
-  Control->setGeometry(2, 152, 176, 220);
   FOrgLabel = PanelLabel(Control, "lblOrg", {0, 1, 24, 14}, 7);
   FOrgLabel->setText("Org:");
   FOrganization = ProgressBar(Control, "progOrganization", {24, 1, 62, 14});
@@ -312,6 +312,7 @@ void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
   FExperience = InfoPanel(Control, "gpnlExperienceLevel", {114, 0, 62, 16});
   FOrderDesc = InfoPanel(Control, "gpnlOrderDesc", {0, 18, 176, 16});
   CreateUnitButtons();
+  FUnitControl->Loaded();
   // Nothing is chosen yet: no details and no orders.
   HideUnitControl();
 }
@@ -376,10 +377,8 @@ void TOrdersPanel::CreateLandZonePanel(QWidget& ZoneTab) {
 void TOrdersPanel::CreateZoneTab(QWidget& ZoneTab) {
   // The zone tab: what a land zone is, then the orders of a zone played here.
   CreateLandZonePanel(ZoneTab);
-  FZoneOwned = new QWidget(&ZoneTab);
-  QWidget* Owned = FZoneOwned;
-  Owned->setObjectName("pnlZoneOwned");
-  Owned->setGeometry(2, 108, 176, 264);
+  FZoneOwned = MakeInnerPanel(&ZoneTab, "pnlZoneOwned", {2, 108, ZoneOwnedDesignWidth, ZoneOwnedDesignHeight});
+  TElasticPanel* Owned = FZoneOwned;
   Owned->hide();
   FZoneResources = PanelLabel(Owned, "lblZoneResources", {2, 0, 172, 18}, 10);
   for (std::size_t I = 0; I < ZoneButtons.size(); ++I) {
@@ -408,13 +407,12 @@ void TOrdersPanel::CreateZoneTab(QWidget& ZoneTab) {
   FBuilding = InfoPanel(Owned, "gpnlBuilding", {2, BuildingTop, 172, 16});
   FBuilding->SetCaption("Building...");
   FBuildProgress = ProgressBar(Owned, "progBuilding", {2, BuildingTop + 18, 172, 14});
+  Owned->Loaded();
 }
 
 void TOrdersPanel::CreateOrderPrompt(TElasticPanel& Game) {
   // The order prompt page, in front of the tabs while an order waits for its click.
-  FOrderTarget = new QWidget(&Game);
-  FOrderTarget->setObjectName("pnlOrderTarget");
-  FOrderTarget->setGeometry(452, 28, 180, 397);
+  FOrderTarget = MakeInnerPanel(&Game, "pnlOrderTarget", {452, 28, 180, 397});
   FOrderTarget->setStyleSheet("background: black;");
   FOrderTarget->hide();
   FOrderPrompt = new QLabel(FOrderTarget);
@@ -454,6 +452,7 @@ void TOrdersPanel::CreateOrderPrompt(TElasticPanel& Game) {
   FOrderProceed->hide();
   FOrderCancel = FMain.MakeButton(FOrderTarget, "btnOrderCancel", "Cancel", {94, 340, 82, 25});
   FOrderCancel->OnClick = [this](TGraphicControl*) { btnOrderCancelClick(); };
+  FOrderTarget->Loaded();
 }
 
 void TOrdersPanel::IssueOrder(std::uint8_t Code, const std::vector<std::string>& Values) {
@@ -614,14 +613,14 @@ void TOrdersPanel::UpdateZoneTab() {
     for (std::size_t I = 0; I < ZoneButtons.size(); ++I) {
       TColorButton* Button = FZoneButtons[I];
       Button->setVisible(ZoneButtonShown(ZoneButtons[I].Kind, Zone));
-      if (!Button->isHidden()) Button->setGeometry(ZoneButtonCell(Cell++));
+      if (!Button->isHidden()) FZoneOwned->SetDesignedBounds(Button, ZoneButtonCell(Cell++));
     }
-    FGlobalRouteDepth->setGeometry(ZoneButtonCell(Cell));
+    FZoneOwned->SetDesignedBounds(FGlobalRouteDepth, ZoneButtonCell(Cell));
     const int BuildingTop = ZoneButtonCell(Cell).bottom() + 6;
     FBuilding->setVisible(Zone.Building);
-    FBuilding->move(2, BuildingTop);
+    FZoneOwned->SetDesignedBounds(FBuilding, {2, BuildingTop, 172, 16});
     FBuildProgress->setVisible(Zone.Building);
-    FBuildProgress->move(2, BuildingTop + 18);
+    FZoneOwned->SetDesignedBounds(FBuildProgress, {2, BuildingTop + 18, 172, 14});
     if (Zone.Building) FBuildProgress->SetValue(Zone.BuildProgress);
   }
   // The owner's flag, on the status bar and on the tab, for land and sea.
@@ -694,7 +693,7 @@ void TOrdersPanel::UpdateUnitPanel() {
   // The buttons shown close up in the table's order.
   int Cell = 0;
   for (TBrenmoorOrderButton* Button : FUnitButtons)
-    if (!Button->isHidden()) Button->setGeometry(UnitButtonCell(Cell++));
+    if (!Button->isHidden()) FUnitControl->SetDesignedBounds(Button, UnitButtonCell(Cell++));
 }
 
 void TOrdersPanel::lbUnitTargetClick() {

@@ -152,7 +152,7 @@ private:
   // The units tab.
   TBrenmoorUnitListBox* FUnits = nullptr;
   TBrenmoorForcesListBox* FForces = nullptr;
-  QWidget* FUnitControl = nullptr;
+  TElasticPanel* FUnitControl = nullptr;
   QLabel* FOrgLabel = nullptr;
   TColorProgressBar* FOrganization = nullptr;
   QLabel* FExpLabel = nullptr;
@@ -168,14 +168,14 @@ private:
   QLabel* FResourceBonus = nullptr;
   QLabel* FTerrainDefense = nullptr;
   QLabel* FZoneFactories = nullptr;
-  QWidget* FZoneOwned = nullptr;
+  TElasticPanel* FZoneOwned = nullptr;
   QLabel* FZoneResources = nullptr;
   std::array<TColorButton*, ZoneButtonCount> FZoneButtons{};
   QSpinBox* FGlobalRouteDepth = nullptr;
   TGraphicPanel* FBuilding = nullptr;
   TColorProgressBar* FBuildProgress = nullptr;
   // The order prompt page.
-  QWidget* FOrderTarget = nullptr;
+  TElasticPanel* FOrderTarget = nullptr;
   QLabel* FOrderPrompt = nullptr;
   QLabel* FOrderError = nullptr;
   QLabel* FRouteQtyLabel = nullptr;

@@ -46,7 +46,7 @@ TColorButton* MakeToggle(QWidget* Parent, const char* Name, const QString& Capti
 
 }  // namespace
 
-TfrmScores::TfrmScores() : TGameWindow("frmScores", "Score History", true, {480, 320}) {
+TfrmScores::TfrmScores() : TGameWindow("frmScores", "Score History", true, SizeForScreen({480, 320})) {
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(4, 4, 4, 4);
   FCharts = new QStackedLayout;

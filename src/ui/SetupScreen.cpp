@@ -36,10 +36,9 @@ const char* const ListStyle =
     "selection-background-color: rgb(0,96,0); selection-color: rgb(255,255,0);";
 
 // A panel of the set-up's options under its explaining text.
-QWidget* OptionsPanel(QWidget* Setup, const char* Name, const char* LabelName, const char* Text, int TextHeight) {
-  auto* Panel = new QWidget(Setup);
-  Panel->setObjectName(Name);
-  Panel->setGeometry(16, 250, 300, 160);
+// It scales its text and list with the screen.
+TElasticPanel* OptionsPanel(QWidget* Setup, const char* Name, const char* LabelName, const char* Text, int TextHeight) {
+  TElasticPanel* Panel = MakeInnerPanel(Setup, Name, {16, 250, 300, 160});
   QLabel* Label = MakeFormLabel(Panel, LabelName, Text, {0, 0, 300, TextHeight});
   Label->setWordWrap(true);
   Label->setFont(GameFont("Arial", 9));
@@ -115,16 +114,20 @@ void TSetupScreen::CreateControls(TElasticPanel& Panel) {
   FStartingDate = MakeFormLabel(Setup, "lblStartingDate", "", {16, 230, 300, 18});
 
   // Solo: the nations to play here; online: the number of players.
-  FSoloOptions = OptionsPanel(Setup, "pnlSoloGameOptions", "lblSoloGameOptions",
-                              "Select the Nation(s) that you want to control in this game.  The remaining Nations "
-                              "will be controlled by the Computer.",
-                              34);
-  FPowers = MakeMajorPowersList(FSoloOptions, ListFont);
-  FOnlineOptions = OptionsPanel(Setup, "pnlMultiPlayerGameOptions", "lblMultiPlayerGameOptions",
-                                "Select the number of Players that will participate in this Game.  Once all of the "
-                                "Players enter the Game, you will be able to assign them Nations.",
-                                50);
-  FPlayers = MakePlayersSpin(FOnlineOptions);
+  TElasticPanel* Solo = OptionsPanel(Setup, "pnlSoloGameOptions", "lblSoloGameOptions",
+                                     "Select the Nation(s) that you want to control in this game.  The remaining "
+                                     "Nations will be controlled by the Computer.",
+                                     34);
+  FPowers = MakeMajorPowersList(Solo, ListFont);
+  Solo->Loaded();
+  FSoloOptions = Solo;
+  TElasticPanel* Online = OptionsPanel(Setup, "pnlMultiPlayerGameOptions", "lblMultiPlayerGameOptions",
+                                       "Select the number of Players that will participate in this Game.  Once all "
+                                       "of the Players enter the Game, you will be able to assign them Nations.",
+                                       50);
+  FPlayers = MakePlayersSpin(Online);
+  Online->Loaded();
+  FOnlineOptions = Online;
   FOnlineOptions->hide();
 
   MakeFormLabel(Setup, "lblVictoryConditions", "Victory Conditions", {330, 36, 290, 18});

@@ -134,3 +134,19 @@ TEST_F(ElasticPanelTest, AHiddenPanelRescalesWhenItIsShown) {
   EXPECT_EQ(Edit->geometry(), QRect(30, 300, 225, 21));
   GrabToPng(*Screen, "enlarged");
 }
+
+TEST_F(ElasticPanelTest, NewDesignedBoundsAreScaledNowAndAtEveryLaterSize) {
+  Panel.Loaded();
+  Panel.resize(800, 600);
+  // A child placed anew while the panel is twice its design: placed scaled at once.
+  Panel.SetDesignedBounds(Child, {10, 20, 30, 40});
+  EXPECT_EQ(Child->geometry(), QRect(20, 40, 60, 80));
+  // And kept at its new designed bounds, not its first ones, at the next size.
+  Panel.resize(400, 300);
+  EXPECT_EQ(Child->geometry(), QRect(10, 20, 30, 40));
+  // A child made after Loaded is recorded by its first designed bounds.
+  auto* Late = new QPushButton("Late", &Panel);
+  Panel.SetDesignedBounds(Late, {100, 100, 50, 20});
+  Panel.resize(800, 600);
+  EXPECT_EQ(Late->geometry(), QRect(200, 200, 100, 40));
+}

@@ -75,3 +75,20 @@ TEST(Navigator, BoxAndCentreFollowTheScale) {
   EXPECT_EQ(NavigatorCentre(185, 41, 3700, 820, -10, 50), (TPoint{-200, 1000}));
   EXPECT_EQ(NavigatorCentre(0, 41, 3700, 820, 10, 10), (TPoint{0, 0}));
 }
+
+TEST(Navigator, ThePictureKeepsTheMapsShapeCentredInTheNavigator) {
+  struct Case {
+    int Width, Height, VirtualWidth, VirtualHeight;
+    TRect Expected;
+  };
+  const Case Cases[] = {
+      {200, 100, 2000, 1000, {0, 0, 200, 100}},   // the same shape: all of it
+      {320, 240, 2000, 1000, {0, 40, 320, 200}},  // a wide map: black above and below
+      {320, 100, 2000, 1000, {60, 0, 260, 100}},  // a short navigator: black at the sides
+      {185, 41, 3700, 820, {0, 0, 185, 41}},      // 41.0 high: no rounding gap
+      {320, 240, 0, 0, {0, 0, 320, 240}},         // a map without size: the whole navigator
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(NavigatorPicture(C.Width, C.Height, C.VirtualWidth, C.VirtualHeight), C.Expected)
+        << C.Width << "x" << C.Height << " over " << C.VirtualWidth << "x" << C.VirtualHeight;
+}

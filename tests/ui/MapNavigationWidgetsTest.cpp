@@ -100,7 +100,7 @@ TEST(MapScrollerWidget, TheCompassGlyphFillsTheScroller) {
   Shot.save(QString::fromStdString(std::string(BRENMOOR_BINARY_DIR) + "/ui_scroller.png"));
 }
 
-TEST(NavigatorWidget, DraggingCentresTheMapAndTheBoxFollows) {
+TEST(NavigatorWidget, AClickOrADragCentresTheMapAndTheBoxFollows) {
   TMapWindow Map;
   TSpriteSurfaceNavigator Navigator;
   EXPECT_EQ(Navigator.size(), QSize(185, 41));
@@ -111,10 +111,14 @@ TEST(NavigatorWidget, DraggingCentresTheMapAndTheBoxFollows) {
   Navigator.SetBackground(Sea);
   Navigator.SetBoxColor(Qt::yellow);
 
-  // A click without movement does not centre.
-  QTest::mousePress(&Navigator, Qt::LeftButton, {}, QPoint(100, 50));
-  QTest::mouseRelease(&Navigator, Qt::LeftButton, {}, QPoint(100, 50));
-  EXPECT_EQ(Map.Surface.GetOffsetX(), 800);
+  // A click at (50, 50) centres on (500, 500): offsets (300, 350).
+  QTest::mouseClick(&Navigator, Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(Map.Surface.GetOffsetX(), 300);
+  EXPECT_EQ(Map.Surface.GetOffsetY(), 350);
+  EXPECT_FALSE(Navigator.Dragging());
+  // Moving without the button held does nothing.
+  QTest::mouseMove(&Navigator, QPoint(120, 60));
+  EXPECT_EQ(Map.Surface.GetOffsetX(), 300);
   // A drag to (150, 25) centres on (1500, 250): offsets (1300, 100).
   QTest::mousePress(&Navigator, Qt::LeftButton, {}, QPoint(100, 50));
   QTest::mouseMove(&Navigator, QPoint(150, 25));
@@ -132,6 +136,19 @@ TEST(NavigatorWidget, DraggingCentresTheMapAndTheBoxFollows) {
   EXPECT_EQ(Shot.pixelColor(180, 70), QColor(Qt::yellow));
   EXPECT_EQ(Shot.pixelColor(180, 85), QColor(20, 40, 120));
   EXPECT_EQ(Shot.pixelColor(10, 10), QColor(20, 40, 120));
+
+  // Taller than the map's shape: the picture stands in the middle, black above and below, and
+  // a click on it means the same place of the map.
+  Navigator.resize(200, 160);
+  EXPECT_EQ(Navigator.Picture(), QRect(0, 30, 200, 100));
+  QTest::mouseClick(&Navigator, Qt::LeftButton, {}, QPoint(50, 80));
+  EXPECT_EQ(Map.Surface.GetOffsetX(), 300);
+  EXPECT_EQ(Map.Surface.GetOffsetY(), 350);
+  const QImage Framed = Navigator.grab().toImage();
+  EXPECT_EQ(Framed.pixelColor(100, 10), QColor(Qt::black));
+  EXPECT_EQ(Framed.pixelColor(100, 150), QColor(Qt::black));
+  EXPECT_EQ(Framed.pixelColor(30, 65), QColor(Qt::yellow));  // the box's corner, (30, 35) on the picture
+  EXPECT_EQ(Framed.pixelColor(10, 40), QColor(20, 40, 120));
 }
 
 TEST(GameCursors, QtLoadsTheCursorsAndOurReaderGivesTheirHotspots) {

@@ -2,6 +2,7 @@
 // its news, a storm on the map and the first score point; every happening's panel, sprite and
 // sound; the pending random event; the battle sounds' timer; the news, score history, final
 // scores and event windows (each grabbed to a picture).
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -291,12 +292,15 @@ TEST_F(WarWindowsTest, EveryHappeningShowsItsPanelItsSpritesAndItsNews) {
   EXPECT_EQ(QPoint(Surface.GetOffsetX(), Surface.GetOffsetY()), OnWarsaw);
 }
 
-TEST_F(WarWindowsTest, TheNoticePanelStaysAboveTheGameScreensBottomAsItIsResized) {
+TEST_F(WarWindowsTest, TheNoticePanelStaysAboveTheMapsBottomAsItIsResized) {
   TfrmMain& Main = StartGame();
   QLabel* Notify = Panel(Main, "pnlNotify");
+  const QWidget* Map = Main.findChild<QWidget*>("surface");
   for (QSize Size : {QSize(900, 700), QSize(640, 480), QSize(1200, 560)}) {
     Main.resize(Size);
-    ASSERT_TRUE(RunUntil([&] { return Notify->y() == Main.pnlGame()->height() - 66; })) << Size.width();
+    QApplication::processEvents();
+    EXPECT_EQ(Notify->geometry().bottom(), Map->geometry().bottom() - 18) << Size.width();
+    EXPECT_TRUE(Map->geometry().contains(Notify->geometry())) << Size.width();
   }
   Main.ShowNotify("Reinforcements arrived at Warsaw", NoticeYellow);
   Main.ShowMessagePanel("Germany has declared war on Poland!", NoticeCyan);

@@ -1,0 +1,166 @@
+#include "ui/ScreenPlacer.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <string>
+#include <vector>
+
+#include "controls/ColorButton.h"
+#include "controls/ColorProgressBar.h"
+#include "controls/ElasticPanel.h"
+#include "controls/GraphicPanel.h"
+#include "foundation/Exception.h"
+#include "ui/ScreenLayout.h"
+
+namespace {
+
+QRect Rect(const TBox& Box) { return {Box.Left, Box.Top, Box.Width, Box.Height}; }
+
+template <typename T = QWidget>
+T* Part(const QWidget& Parent, const char* Name) {
+  T* Found = Parent.findChild<T*>(Name);
+  if (!Found) throw EBrenmoor("The screen has no part " + std::string(Name));
+  return Found;
+}
+
+// The buttons directly on Parent, in the order they were made.
+std::vector<TColorButton*> ButtonsOf(const QWidget& Parent) {
+  std::vector<TColorButton*> Buttons;
+  for (QObject* Child : Parent.children())
+    if (auto* Button = qobject_cast<TColorButton*>(Child)) Buttons.push_back(Button);
+  return Buttons;
+}
+
+bool ShownOrHidden(const QEvent* Event) {
+  return Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent;
+}
+
+}  // namespace
+
+TGameScreenPlacer::TGameScreenPlacer(TElasticPanel& Game)
+    : QObject(&Game), FGame(Game), FToolbar(Part(Game, "pnlToolbar")), FUnitsTab(Part(Game, "tabUnits")),
+      FZoneTab(Part(Game, "tabZone")) {
+  // The parts are placed here, not scaled by the panels they stand on.
+  for (TElasticPanel* Panel : {&Game, Part<TElasticPanel>(Game, "pnlToolbar")}) {
+    Panel->SetElasticHorizontal(false);
+    Panel->SetElasticVertical(false);
+  }
+  Game.installEventFilter(this);
+  FUnitsTab->installEventFilter(this);
+  FZoneTab->installEventFilter(this);
+  for (TColorButton* Button : ButtonsOf(*FToolbar)) Button->installEventFilter(this);
+  Place();
+}
+
+void TGameScreenPlacer::Place() {
+  const TGameScreenBoxes B = GameScreenBoxes(FGame.width(), FGame.height());
+  FGrow = B.Grow;
+  const std::pair<const char*, TBox> Parts[] = {
+      {"pnlToolbar", B.Toolbar},   {"surface", B.Map},           {"scroller", B.Compass},
+      {"pageControls", B.Side},    {"pnlOrderTarget", B.Side},   {"pnlStatusBar", B.StatusBar},
+      {"pnlMessage", B.Message},   {"pnlNotify", B.Notify}};
+  for (const auto& [Name, Box] : Parts) Part(FGame, Name)->setGeometry(Rect(Box));
+  PlaceToolbar();
+  PlaceUnitsTab();
+  PlaceZoneTab();
+}
+
+void TGameScreenPlacer::PlaceToolbar() {
+  const std::vector<TColorButton*> Buttons = ButtonsOf(*FToolbar);
+  std::vector<TToolbarSlot> Slots;
+  for (TColorButton* Button : Buttons) {
+    const QString Name = Button->objectName();
+    // The policy windows' buttons stand apart from the switches; the random event's button
+    // stands at the right end.
+    Slots.push_back({!Button->isHidden(), Name == "btnDiplomacy", Name == "btnRandomEvent"});
+  }
+  const std::vector<TBox> Boxes = ToolbarBoxes(Slots, FToolbar->width(), FToolbar->height());
+  for (std::size_t I = 0; I < Buttons.size(); ++I)
+    if (Slots[I].Shown) Buttons[I]->setGeometry(Rect(Boxes[I]));
+}
+
+void TGameScreenPlacer::PlaceUnitsTab() {
+  const TUnitsTabBoxes B = UnitsTabBoxes(FUnitsTab->width(), FUnitsTab->height(), FGrow);
+  Part(*FUnitsTab, "lbUnits")->setGeometry(Rect(B.Units));
+  Part(*FUnitsTab, "lbForces")->setGeometry(Rect(B.Forces));
+  Part(*FUnitsTab, "pnlUnitControl")->setGeometry(Rect(B.Control));
+}
+
+void TGameScreenPlacer::PlaceZoneTab() {
+  const TZoneTabBoxes B = ZoneTabBoxes(FZoneTab->width(), FZoneTab->height(), FGrow);
+  Part(*FZoneTab, "pnlLandZone")->setGeometry(Rect(B.LandZone));
+  Part(*FZoneTab, "imZoneFlagMain")->setGeometry(Rect(B.Flag));
+  Part(*FZoneTab, "pnlZoneOwned")->setGeometry(Rect(B.Owned));
+}
+
+bool TGameScreenPlacer::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Resize) {
+    if (Watched == &FGame) Place();
+    if (Watched == FUnitsTab) PlaceUnitsTab();
+    if (Watched == FZoneTab) PlaceZoneTab();
+  } else if (ShownOrHidden(Event)) {
+    PlaceToolbar();
+  }
+  return false;
+}
+
+TTitleButtonPlacer::TTitleButtonPlacer(TElasticPanel& Title) : QObject(&Title), FTitle(Title) {
+  for (TColorButton* Button : ButtonsOf(Title))
+    if (Button->objectName().startsWith("btn")) Button->installEventFilter(this);
+  Place();
+}
+
+void TTitleButtonPlacer::Place() {
+  std::vector<TColorButton*> Buttons;
+  std::vector<bool> Shown;
+  for (TColorButton* Button : ButtonsOf(FTitle))
+    if (Button->objectName().startsWith("btn")) {
+      Buttons.push_back(Button);
+      Shown.push_back(!Button->isHidden());
+    }
+  const std::vector<TBox> Boxes = TitleButtonBoxes(Shown);
+  for (std::size_t I = 0; I < Buttons.size(); ++I)
+    if (Shown[I]) FTitle.SetDesignedBounds(Buttons[I], Rect(Boxes[I]));
+}
+
+bool TTitleButtonPlacer::eventFilter(QObject*, QEvent* Event) {
+  if (ShownOrHidden(Event)) Place();
+  return false;
+}
+
+TScreenFontGrower::TScreenFontGrower(QWidget& Screen) : QObject(&Screen), FScreen(Screen) {
+  Screen.installEventFilter(this);
+  Grow();
+}
+
+void TScreenFontGrower::Grow() {
+  // The size a text was made with, kept on its widget the first time it is seen.
+  constexpr const char* MadeSize = "MadePixelSize";
+  const double By = ScreenGrow(FScreen.width(), FScreen.height());
+  for (QWidget* Widget : FScreen.findChildren<QWidget*>()) {
+    const bool Grows = qobject_cast<QLabel*>(Widget) || qobject_cast<TColorButton*>(Widget) ||
+                       qobject_cast<TGraphicPanel*>(Widget) || qobject_cast<TColorProgressBar*>(Widget) ||
+                       qobject_cast<QTabBar*>(Widget) ||
+                       qobject_cast<QComboBox*>(Widget);
+    if (!Grows) continue;
+    QVariant Made = Widget->property(MadeSize);
+    if (!Made.isValid()) {
+      if (Widget->font().pixelSize() <= 0) continue;
+      Made = Widget->font().pixelSize();
+      Widget->setProperty(MadeSize, Made);
+    }
+    const int Size = Grown(Made.toInt(), By);
+    if (Widget->font().pixelSize() == Size) continue;
+    QFont Font = Widget->font();
+    Font.setPixelSize(Size);
+    Widget->setFont(Font);
+  }
+}
+
+bool TScreenFontGrower::eventFilter(QObject*, QEvent* Event) {
+  if (Event->type() == QEvent::Resize) Grow();
+  return false;
+}

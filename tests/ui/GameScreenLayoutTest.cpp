@@ -1,0 +1,219 @@
+// The screens and the game's windows in a window as big as the screen: the game screen's
+// parts tile it without overlapping, the side panel's lists and buttons span it, hidden
+// buttons leave no gaps; and a picture of every screen and window for a person to look at.
+// tools/screenshot.sh --sizes runs this under virtual displays of the sizes players use.
+#include <QApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/ColorButton.h"
+#include "controls/ElasticPanel.h"
+#include "controls/GraphicPanel.h"
+#include "controls/ModalSteps.h"
+#include "engine/BrenmoorEngine.h"
+#include "engine/BrenmoorZone.h"
+#include "engine/Nation.h"
+#include "engine/RealTimeEngine.h"
+#include "engine/Unit.h"
+#include "foundation/CurrentFolder.h"
+#include "platform/RegistryManager.h"
+#include "platform/SpriteSurfaceView.h"
+#include "platform/WidgetUtils.h"
+#include "sprites/ZoneSpriteSurface.h"
+#include "support/GuiTest.h"
+#include "ui/CommsForm.h"
+#include "ui/GameWindows.h"
+#include "ui/MainForm.h"
+#include "ui/NavigatorView.h"
+#include "ui/NewsForm.h"
+#include "ui/OrdersPanel.h"
+#include "ui/ScoresForm.h"
+#include "ui/UnitLists.h"
+
+namespace {
+
+const std::filesystem::path ProgramFolder = std::filesystem::path(BRENMOOR_BINARY_DIR) / "bin";
+
+std::string Name(const QWidget* Widget) { return Widget->objectName().toStdString(); }
+
+// The shown widgets directly on Parent.
+std::vector<QWidget*> ShownChildren(const QWidget& Parent) {
+  std::vector<QWidget*> Shown;
+  for (QObject* Child : Parent.children())
+    if (auto* Widget = qobject_cast<QWidget*>(Child); Widget && !Widget->isWindow() && !Widget->isHidden())
+      Shown.push_back(Widget);
+  return Shown;
+}
+
+// No two of Widgets overlap, and each lies within Parent.
+void ExpectTiled(const QWidget& Parent, const std::vector<QWidget*>& Widgets) {
+  for (std::size_t I = 0; I < Widgets.size(); ++I) {
+    EXPECT_TRUE(Parent.rect().contains(Widgets[I]->geometry())) << Name(Widgets[I]) << " sticks out of " << Name(&Parent);
+    for (std::size_t J = I + 1; J < Widgets.size(); ++J)
+      EXPECT_FALSE(Widgets[I]->geometry().intersects(Widgets[J]->geometry()))
+          << Name(Widgets[I]) << " overlaps " << Name(Widgets[J]);
+  }
+}
+
+struct GameScreenLayoutTest : TGuiTest {
+  std::unique_ptr<TBrenmoorForms> Forms;
+
+  // The main window filling the screen, as maximised.
+  TfrmMain& ShowFullScreen() {
+    Settings.Store().WriteString("ShowTip", "1");
+    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
+    TfrmMain& Main = Forms->Main();
+    Main.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main));
+    Main.setGeometry(QApplication::primaryScreen()->availableGeometry());
+    QApplication::processEvents();
+    return Main;
+  }
+  static void Click(TfrmMain& Main, const char* Button) {
+    auto* Found = Main.findChild<TColorButton*>(Button);
+    ASSERT_NE(Found, nullptr) << Button;
+    ClickControl(Found);
+  }
+  // Clicks Button, whose window is modal, and grabs that window as File.
+  static void GrabModal(TfrmMain& Main, const char* Button, const QString& File) {
+    auto Armed = WhenModal([&](QDialog& Window) { GrabToPng(Window, File); });
+    Click(Main, Button);
+  }
+  // The game screen's parts, the toolbar's buttons and the side panel's contents.
+  static void ExpectGameScreenFits(TfrmMain& Main) {
+    QWidget* Game = Main.pnlGame();
+    auto* Toolbar = Game->findChild<QWidget*>("pnlToolbar");
+    auto* Pages = Game->findChild<QTabWidget*>("pageControls");
+    ExpectTiled(*Game, {Toolbar, Game->findChild<QWidget*>("surface"), Pages, Game->findChild<QWidget*>("pnlStatusBar")});
+    ExpectTiled(*Toolbar, ShownChildren(*Toolbar));
+    // The shown buttons close up from the left, a small gap before the policy group only.
+    std::vector<QWidget*> Row = ShownChildren(*Toolbar);
+    std::erase_if(Row, [](QWidget* Button) { return Button->objectName() == "btnRandomEvent"; });
+    std::sort(Row.begin(), Row.end(), [](QWidget* A, QWidget* B) { return A->x() < B->x(); });
+    for (std::size_t I = 1; I < Row.size(); ++I)
+      EXPECT_LE(Row[I]->x() - Row[I - 1]->geometry().right(), Row[I]->width() / 4 + 4) << Name(Row[I]);
+    for (const char* Tab : {"tabUnits", "tabZone"}) {
+      auto* Page = Game->findChild<QWidget*>(Tab);
+      const std::vector<QWidget*> Parts = ShownChildren(*Page);
+      ExpectTiled(*Page, Parts);
+      // What the tab shows spans its width.
+      for (QWidget* Part : Parts) {
+        const bool Beside = Part->objectName() == "imZoneFlagMain" || Part->objectName() == "pnlLandZone";
+        if (!Beside) {
+          EXPECT_EQ(Part->width(), Page->width() - 4) << Name(Part);
+        }
+      }
+    }
+    auto* Orders = Game->findChild<QWidget*>("pnlUnitControl");
+    ExpectTiled(*Orders, ShownChildren(*Orders));
+  }
+};
+
+}  // namespace
+
+TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) {
+  const TCurrentFolder In(ProgramFolder);
+  TfrmMain& Main = ShowFullScreen();
+  const QString Size = QString("%1x%2").arg(Main.width()).arg(Main.height());
+  ASSERT_TRUE(RunUntil([&] { return !Main.timerImage().isActive(); }));
+
+  // The title: the scenario editor's button is hidden (no editor beside the program) and the
+  // buttons under it close up.
+  auto* Editor = Main.findChild<TColorButton*>("btnScenarioEditor");
+  ASSERT_TRUE(Editor->isHidden());
+  const int Pitch = Main.findChild<QWidget*>("btnEditor")->y() - Main.findChild<QWidget*>("btnOpenSavedGame")->y();
+  EXPECT_NEAR(Main.findChild<QWidget*>("btnAbout")->y() - Main.findChild<QWidget*>("btnEditor")->y(), Pitch, 1);
+  ExpectTiled(*Main.pnlTitle(), {Main.findChild<QWidget*>("btnNewGame"), Main.findChild<QWidget*>("btnLogin"),
+                                  Main.findChild<QWidget*>("btnOpenSavedGame"), Main.findChild<QWidget*>("btnEditor"),
+                                  Main.findChild<QWidget*>("btnAbout"), Main.findChild<QWidget*>("btnHelp"),
+                                  Main.findChild<QWidget*>("btnExit")});
+  GrabToPng(Main, Size + "-title");
+
+  // The set-up of a solo game of the Standard scenario, Germany played here.
+  Click(Main, "btnNewGame");
+  ASSERT_EQ(Main.FrontScreen(), Main.pnlGameSetup());
+  auto* Powers = Main.findChild<QTreeWidget*>("lvMajorPowers");
+  ASSERT_GT(Powers->topLevelItemCount(), 0);
+  Powers->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  GrabToPng(Main, Size + "-setup");
+  Click(Main, "btnOkNewGame");
+  ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+  TRealTimeEngine& Clock = Main.rte();
+  Clock.SetPaused(true);
+  TBrenmoorEngine& E = Main.brm();
+  ASSERT_TRUE(RunUntil([&] { return Main.surfaceView().FramesShown() > 1; }));
+
+  // The army of Berlin chosen: its details and orders; the solo game's toolbar hides chat,
+  // fast, final and give up, and the rest close up.
+  TBrenmoorZone* Berlin = E.FindZoneByName("Berlin");
+  Main.surfaceZoneClick(Berlin);
+  TUnit* Army = Berlin->GetUnit(0);
+  auto* Units = Main.findChild<TBrenmoorUnitListBox*>("lbUnits");
+  for (int I = 0; I < Units->count(); ++I) Units->item(I)->setSelected(Units->Units(I) == Army);
+  for (const char* Hidden : {"btnCommunicate", "btnFastAIDuel", "btnFinalScore", "btnSurrender"})
+    EXPECT_TRUE(Main.findChild<QWidget*>(Hidden)->isHidden()) << Hidden;
+  ExpectGameScreenFits(Main);
+  GrabToPng(Main, Size + "-game-units");
+
+  // A move order: the prompt in the side panel; the order waits for the next impulse, and once
+  // the rules have taken it the unit's panel shows it.
+  Click(Main, "btnMove");
+  GrabToPng(Main, Size + "-game-order-prompt");
+  TBrenmoorZone* Ruhr = E.FindZoneByName("Ruhr");
+  Main.surfaceZoneClick(Ruhr);
+  ASSERT_EQ(Main.Orders().OrderMode(), 0);
+  Clock.SetInterval(0);
+  Clock.SetPaused(false);
+  ASSERT_TRUE(RunUntil([&] { return Army->GetDestinationZone() == Ruhr; }, 60000));
+  Clock.SetPaused(true);
+  const TGraphicPanel* OrderText = Main.findChild<TGraphicPanel*>("gpnlOrderDesc");
+  EXPECT_EQ(OrderText->Caption().toStdString(), "Move Ruhr");
+  GrabToPng(Main, Size + "-game-moving");
+
+  // The zone tab of Berlin, with a random event waiting on the toolbar.
+  Main.surfaceZoneClick(Berlin);
+  Main.findChild<QTabWidget*>("pageControls")->setCurrentIndex(1);
+  ASSERT_GT(E.GetRandomEventCount(), 0);
+  E.OnRandomEvent(&E, E.GetRandomEvent(0));
+  QApplication::processEvents();
+  ExpectGameScreenFits(Main);
+  GrabToPng(Main, Size + "-game-zone");
+
+  // The tool windows the toolbar shows, and the chat window an online game shows.
+  for (const char* Button : {"btnNavigator", "btnNews", "btnScores"}) Click(Main, Button);
+  for (QWidget* Window : {static_cast<QWidget*>(&Forms->Navigator()), static_cast<QWidget*>(&Forms->News()),
+                          static_cast<QWidget*>(&Forms->Scores())})
+    EXPECT_TRUE(Window->isVisible()) << Name(Window);
+  // The navigator has the map's shape, sized for the screen, and a click on it centres the map.
+  auto* Navigator = Forms->Navigator().findChild<TSpriteSurfaceNavigator*>("navigator");
+  const QRect Screen = QApplication::primaryScreen()->availableGeometry();
+  EXPECT_GE(Navigator->width(), std::min(Screen.width() / 4, Screen.height() / 3 * 4 / 3) - 8);
+  EXPECT_NEAR(Navigator->Picture().height(), Navigator->height(), 1);
+  const QPoint Before(Main.surface().GetOffsetX(), Main.surface().GetOffsetY());
+  QTest::mouseClick(Navigator, Qt::LeftButton, {}, QPoint(Navigator->width() / 10, Navigator->height() * 9 / 10));
+  EXPECT_LT(Main.surface().GetOffsetX(), Before.x());
+  EXPECT_GT(Main.surface().GetOffsetY(), Before.y());
+  GrabToPng(Forms->Navigator(), Size + "-navigator");
+  GrabToPng(Forms->News(), Size + "-news");
+  GrabToPng(Forms->Scores(), Size + "-scores");
+  Forms->Comms().show();
+  GrabToPng(Forms->Comms(), Size + "-chat");
+
+  // The windows that open modally.
+  GrabModal(Main, "btnRandomEvent", Size + "-event");
+  GrabModal(Main, "btnResearch", Size + "-research");
+  GrabModal(Main, "btnFormations", Size + "-formations");
+  GrabModal(Main, "btnDiplomacy", Size + "-diplomacy");
+  GrabModal(Main, "btnBuildLand", Size + "-build");
+  Main.findChild<QTabWidget*>("pageControls")->setCurrentIndex(0);
+  for (int I = 0; I < Units->count(); ++I) Units->item(I)->setSelected(Units->Units(I) == Berlin->GetUnit(0));
+  GrabModal(Main, "btnDivide", Size + "-divide");
+  auto Armed = WhenModal([&](QDialog& Window) { GrabToPng(Window, Size + "-final-scores"); });
+  Main.btnFinalScoreClick();
+}
