@@ -11,7 +11,7 @@
 namespace {
 
 // A pixel of a label that covers another label weighs as much as this many pixels of the
-// label off its zone: labels keep clear of each other wherever a corner allows it.
+// label off its zone: labels keep clear of each other wherever a place allows it.
 constexpr std::int64_t OverlapWeight = 100;
 // A label at least 90% inside its zone is worth this share of its pixels more: the labels that
 // can sit well make room for each other rather than all sitting a little better.
@@ -366,7 +366,7 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
     const TLabel& L = Labels[I];
     const TRect Box = LabelBox(L.Zone->Places[K].At, L.Size);
     const std::int64_t Area = std::int64_t(L.Size.Width) * L.Size.Height;
-    std::int64_t Score = L.Inside[K] + (L.Inside[K] * 10 >= Area * 9 ? Area * WellInsidePercent / 100 : 0);
+    std::int64_t Score = L.Inside[K] + (NinetyPercent(L.Inside[K], Area) ? Area * WellInsidePercent / 100 : 0);
     for (std::size_t J : L.Near)
       if (J != Except && Labels[J].Placed) Score -= OverlapWeight * OverlapArea(Box, Labels[J].Box);
     return Score;
@@ -385,7 +385,9 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
     const TLabel& L = Labels[I];
     std::pair<std::size_t, std::int64_t> Found{L.Chosen, std::numeric_limits<std::int64_t>::min()};
     for (std::size_t K = 0; K < L.Zone->Places.size(); ++K) {
-      if (L.Inside[K] * 2 <= Found.second) continue;  // no better even without overlaps
+      // No better even without overlaps: the bonus of a well-inside label is less than its
+      // pixels inside.
+      if (L.Inside[K] * 2 <= Found.second) continue;
       const std::int64_t Score = Worth(I, K, I);
       if (Score > Found.second && Allowed(I, K)) Found = {K, Score};
     }

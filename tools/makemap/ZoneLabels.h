@@ -89,6 +89,9 @@ bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
 // corner, so a label that sits well already stays where it is. Sea zones keep their start.
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots = 3, const TSlotGrid& Grid = {});
 
+// At least 90%, counted in whole pixels so that no rounding decides it.
+inline bool NinetyPercent(std::int64_t Part, std::int64_t Whole) { return Whole > 0 && Part * 10 >= Whole * 9; }
+
 // How one land zone's label sits on a map set: the share of its box inside the zone and the
 // other land zones whose labels it overlaps.
 struct TLabelFit {
@@ -104,9 +107,8 @@ struct TLabelFit {
   // Whole percent inside, rounded down, and the same of the room.
   int Percent() const { return BoxPixels > 0 ? int(InsidePixels * 100 / BoxPixels) : 0; }
   int RoomPercent() const { return BoxPixels > 0 ? int(RoomPixels * 100 / BoxPixels) : 0; }
-  // At least 90% inside, counted in whole pixels so that no rounding decides it.
-  bool WellInside() const { return BoxPixels > 0 && InsidePixels * 10 >= BoxPixels * 9; }
-  bool HasRoom() const { return BoxPixels > 0 && RoomPixels * 10 >= BoxPixels * 9; }
+  bool WellInside() const { return NinetyPercent(InsidePixels, BoxPixels); }
+  bool HasRoom() const { return NinetyPercent(RoomPixels, BoxPixels); }
   std::vector<int> Overlaps;
 };
 
