@@ -27,6 +27,10 @@ TUnitKinds TextToKindSet(const std::string& Text);
 
 class TStorm {
 public:
+  // The smallest storm the rules make; a new storm is up to 599 pixels wider and 399 higher.
+  static constexpr std::int32_t SmallestWidth = 200;
+  static constexpr std::int32_t SmallestHeight = 100;
+
   explicit TStorm(TBrenmoorEngine& Engine) : FEngine(&Engine) {}
   TBrenmoorEngine& GetEngine() const { return *FEngine; }
 

@@ -13,6 +13,7 @@
 #include "MapCheck.h"
 #include "WorldSource.h"
 #include "ZoneLabels.h"
+#include "engine/GameRecords.h"
 
 namespace {
 
@@ -254,6 +255,153 @@ TEST(ZoneLabels, EachLandZoneStartsWhereItsLabelFitsKeepingItsSlotsAndClearOfOth
   EXPECT_EQ(Crowded.Zones[2].Overlaps, (std::vector<int>{1}));
 }
 
+namespace {
+
+// Whether a storm (a rectangle, as the rules test it) holds one of the corners.
+bool StormCovers(const std::vector<TPoint>& Corners, const TRect& Storm) {
+  return std::any_of(Corners.begin(), Corners.end(), [&](TPoint P) { return Storm.Contains(P); });
+}
+
+// Whether every storm of the given sizes that holds P holds one of the corners.
+bool EveryStormHoldingCoversACorner(const std::vector<TPoint>& Corners, TPoint P,
+                                    const std::vector<TLabelSize>& Sizes) {
+  for (const TLabelSize S : Sizes)
+    for (std::int32_t X = P.X - S.Width + 1; X <= P.X; ++X)
+      for (std::int32_t Y = P.Y - S.Height + 1; Y <= P.Y; ++Y)
+        if (!StormCovers(Corners, {X, Y, X + S.Width, Y + S.Height})) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(ZoneLabels, AddsACornerOnlyWhereEveryStormThatCoversItCoversAnotherCorner) {
+  // The compiler knows the smallest storm the rules make.
+  EXPECT_EQ(SmallestStormWidth, TStorm::SmallestWidth);
+  EXPECT_EQ(SmallestStormHeight, TStorm::SmallestHeight);
+  // A short flat edge, a vertical edge of exactly a storm's height, a long flat edge and a
+  // slanting one: every whole-pixel point on their edges, against storms of the smallest size
+  // and of a bigger one.
+  const std::vector<std::vector<TPoint>> Polygons = {
+      {{0, 0}, {150, 0}, {150, 100}, {0, 100}},
+      {{0, 0}, {400, 0}, {400, 40}, {0, 40}},
+      {{0, 0}, {60, 30}, {0, 30}},
+  };
+  const std::vector<TLabelSize> Storms = {{SmallestStormWidth, SmallestStormHeight}, {SmallestStormWidth + 37, SmallestStormHeight + 11}};
+  int Safe = 0, Unsafe = 0;
+  for (const std::vector<TPoint>& P : Polygons)
+    for (std::size_t K = 0; K < P.size(); ++K) {
+      const TPoint A = P[K], B = P[(K + 1) % P.size()];
+      const int Steps = std::max(std::abs(B.X - A.X), std::abs(B.Y - A.Y));
+      for (int S = 1; S < Steps; ++S) {
+        if ((B.X - A.X) * S % Steps != 0 || (B.Y - A.Y) * S % Steps != 0) continue;
+        const TPoint Q{A.X + (B.X - A.X) * S / Steps, A.Y + (B.Y - A.Y) * S / Steps};
+        const bool Expected = EveryStormHoldingCoversACorner(P, Q, Storms);
+        EXPECT_EQ(KeepsStormCover(P, Q), Expected) << Q.X << "," << Q.Y;
+        (Expected ? Safe : Unsafe)++;
+      }
+    }
+  // Both answers occur: the short edges are safe, the middle of the long one is not.
+  EXPECT_GT(Safe, 100);
+  EXPECT_GT(Unsafe, 100);
+  EXPECT_TRUE(KeepsStormCover(Polygons[0], {75, 0}));
+  EXPECT_FALSE(KeepsStormCover(Polygons[1], {200, 0}));
+  EXPECT_FALSE(KeepsStormCover(Polygons[2], {20, 10}));
+}
+
+TEST(ZoneLabels, ALabelStartsOnAnEdgeWhenNoCornerHoldsItAndBothZonesGetTheCorner) {
+  TLabelMeasure Measure(FontsFolder);
+  const TLabelSize Size = Measure.Size("Midmark", false);
+  ASSERT_LE(Size.Width, 150);
+  ASSERT_LE(Size.Height, 20);
+  // Midmark's top slants down and its bottom left edge slants too, so that no corner holds its
+  // label; the middle of its left edge does. That edge, (100,100)-(100,200), is Westmark's
+  // right edge too.
+  const std::vector<TPoint> Mid = {{100, 100}, {300, 160}, {300, 400}, {250, 400}, {250, 245}, {100, 200}};
+  const std::vector<TPoint> West = {{20, 100}, {100, 100}, {100, 200}, {100, 320}, {20, 320}};
+  // No corner may be added there when the left edge is three times as long (a storm could
+  // hold its middle and no corner), nor when it crosses the middle height of Westmark (whose
+  // drawn outline would bend there).
+  const std::vector<TPoint> TallMid = {{100, 100}, {300, 160}, {300, 1100}, {250, 1100}, {250, 545}, {100, 500}};
+  const std::vector<TPoint> TallWest = {{20, 100}, {100, 100}, {100, 500}, {100, 1120}, {20, 1120}};
+  const std::vector<TPoint> ShortWest = {{20, 100}, {100, 100}, {100, 200}, {20, 200}};
+  struct TCase {
+    const char* Name;
+    std::vector<TPoint> Mid, West;
+    bool Added;
+  };
+  for (const TCase& Case : {TCase{"short", Mid, West, true}, TCase{"tall", TallMid, TallWest, false},
+                            TCase{"Westmark bends", Mid, ShortWest, false}}) {
+    SCOPED_TRACE(Case.Name);
+    TWorldMap World;
+    World.Width = 1600;
+    World.Height = 1200;
+    World.Zones.push_back(LandZone("Midmark", Case.Mid));
+    World.Zones.push_back(LandZone("Westmark", Case.West));
+    const TWorldMap Before = World;
+    PlaceLabels(World, Measure);
+    for (const TPoint& Corner : Before.Zones[0].Points)
+      EXPECT_LT(ShareInside(Before.Zones[0].Points, LabelBox(Corner, Size)), 0.9) << Corner.X << "," << Corner.Y;
+    const std::vector<TPoint>& M = World.Zones[0].Points;
+    if (!Case.Added) {
+      for (std::size_t I = 0; I < World.Zones.size(); ++I) EXPECT_TRUE(IsRotationOf(Before.Zones[I].Points, World.Zones[I].Points));
+      continue;
+    }
+    // The label starts on the left edge, wholly inside, where Midmark still has its slots.
+    ASSERT_EQ(M.size(), Mid.size() + 1);
+    EXPECT_EQ(M[0].X, 100);
+    EXPECT_GT(M[0].Y, 100);
+    EXPECT_LT(M[0].Y, 200);
+    EXPECT_EQ(ShareInside(M, LabelBox(M[0], Size)), 1.0);
+    EXPECT_GE(SlotCount(M), 3);
+    EXPECT_EQ(RoomInside(Mid, Size), std::int64_t(Size.Width) * Size.Height);
+    // The new corner lies between the edge's ends in both zones, so their edges still match;
+    // without it they are as they were.
+    std::vector<TPoint> Without(M.begin() + 1, M.end());
+    EXPECT_EQ(Without.back(), (TPoint{100, 200}));
+    EXPECT_EQ(Without.front(), (TPoint{100, 100}));
+    EXPECT_TRUE(IsRotationOf(Mid, Without));
+    std::vector<TPoint> WestNow = World.Zones[1].Points;
+    ASSERT_EQ(WestNow.size(), West.size() + 1);
+    EXPECT_EQ(WestNow[2], M[0]);
+    WestNow.erase(WestNow.begin() + 2);
+    EXPECT_EQ(WestNow, West);
+    // Every storm the rules can make covers the same zones.
+    for (const std::int32_t X : {-150, -60, 0, 40, 99, 100})
+      for (std::int32_t Y = 40; Y <= 200; Y += 7) {
+        const TRect Storm{X, Y, X + SmallestStormWidth, Y + SmallestStormHeight};
+        EXPECT_EQ(StormCovers(M, Storm), StormCovers(Mid, Storm)) << X << "," << Y;
+        EXPECT_EQ(StormCovers(World.Zones[1].Points, Storm), StormCovers(West, Storm)) << X << "," << Y;
+      }
+  }
+}
+
+TEST(ZoneLabels, TwoLabelsMoveTogetherWhenOneAloneCannotMakeRoom) {
+  TLabelMeasure Measure(FontsFolder);
+  const TLabelSize Low = Measure.Size("Lowmark", false), High = Measure.Size("Highmark", false);
+  ASSERT_GE(High.Height, 10);
+  // Highmark is a strip one pixel lower than its label (at least 90% inside from its top left
+  // corner, nowhere else) with a thin spike that makes it the larger zone. Lowmark, just below,
+  // chooses first and takes its top left corner, where its label covers the bottom row of
+  // Highmark's; its corner lower on its left edge holds its label as well.
+  const std::int32_t Bottom = 100 + High.Height - 1, Right = 100 + High.Width + 5;
+  TWorldMap World;
+  World.Width = 1600;
+  World.Height = 800;
+  World.Zones.push_back(LandZone("Lowmark", {{100, Bottom}, {100 + Low.Width + 20, Bottom}, {100 + Low.Width + 20, Bottom + 50},
+                                             {100, Bottom + 50}, {100, Bottom + 30}}));
+  World.Zones.push_back(LandZone("Highmark", {{100, 100}, {Right - 10, 100}, {Right - 10, -2000}, {Right, -2000}, {Right, Bottom}, {100, Bottom}}));
+  PlaceLabels(World, Measure, 0);
+  EXPECT_EQ(World.Zones[1].Points[0], (TPoint{100, 100}));
+  EXPECT_EQ(World.Zones[0].Points[0].X, 100);
+  EXPECT_GT(World.Zones[0].Points[0].Y, Bottom);
+  std::vector<TLabelZone> Zones;
+  for (int I = 0; I < 2; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false});
+  const TLabelReport R = MeasureLabels(Zones, Measure, 0);
+  EXPECT_EQ(R.WellInside, 2);
+  EXPECT_EQ(R.WithRoom, 2);
+  EXPECT_EQ(R.OverlapPairs, 0);
+}
+
 TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
   const fs::path Dir = WriteSmallWorld("brenmoor_mapcheck_labels");
   // The fixture has no owners' side file, so no label carries the capital icon.
@@ -267,6 +415,12 @@ TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
   EXPECT_EQ(R.Zones[0].BoxPixels, std::int64_t(West.Width) * West.Height);
   EXPECT_EQ(R.Zones[0].InsidePixels, std::int64_t(std::min(West.Width, 89)) * West.Height);
   EXPECT_EQ(R.OverlapPairs, West.Width > 89 ? 1 : 0);
+  // Its room: no less than where it stands, and all of it when the label is narrower than the
+  // zone.
+  EXPECT_GE(R.Zones[0].RoomPixels, R.Zones[0].InsidePixels);
+  if (West.Width <= 89) {
+    EXPECT_EQ(R.Zones[0].RoomPixels, R.Zones[0].BoxPixels);
+  }
 
   const std::string Tool = BRENMOOR_CHECKMAP;
   auto Run = [&](const std::string& Arguments) {
@@ -281,5 +435,20 @@ TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
   EXPECT_EQ(Run("--labels \"" + (Dir / "none.brmmap").string() + "\""), 2);
   EXPECT_EQ(Run("--labels \"" + Dir.string() + "\""), 2);  // no fonts folder there
   EXPECT_EQ(Run("--labels \"" + (Dir / "Standard.brmmap").string() + "\" --fonts \"" + FontsFolder + "\""), 0);
+  // A zone's line tells its share and its room; the last line sums them up.
+  const fs::path Out = Dir / "labels.txt";
+  ASSERT_EQ(std::system(("\"" + Tool + "\" --labels \"" + (Dir / "Standard.brmmap").string() + "\" --fonts \"" + FontsFolder +
+                         "\" > \"" + Out.string() + "\"").c_str()),
+            0);
+  const std::string Text = ReadAll(Out);
+  EXPECT_NE(Text.find("Westland: " + std::to_string(R.Zones[0].Percent()) + "% inside, room for " +
+                      std::to_string(R.Zones[0].RoomPercent()) + "%"),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find("\nlabels: " + std::to_string(R.WellInside) + " of 2 land zones at least 90% inside, " +
+                      std::to_string(R.OverlapPairs) + " overlaps; " + std::to_string(R.WithRoomWellInside) + " of the " +
+                      std::to_string(R.WithRoom) + " with room for 90%\n"),
+            std::string::npos)
+      << Text;
   fs::remove_all(Dir);
 }

@@ -1,15 +1,25 @@
 #include "ZoneLabels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <utility>
 
 namespace {
 
 // A pixel of a label that covers another label weighs as much as this many pixels of the
-// label off its zone: labels keep clear of each other wherever a corner allows it.
-constexpr std::int64_t OverlapWeight = 10;
-// Passes in which every zone chooses its corner again among all the other labels.
-constexpr int RefinePasses = 4;
+// label off its zone: labels keep clear of each other wherever a place allows it.
+constexpr std::int64_t OverlapWeight = 100;
+// A label at least 90% inside its zone is worth this share of its pixels more: the labels that
+// can sit well make room for each other rather than all sitting a little better.
+constexpr std::int64_t WellInsidePercent = 50;
+// At most this many passes in which every label chooses its place again among the others.
+constexpr int RefinePasses = 50;
+// Two labels that move together try this many of their best places each.
+constexpr std::size_t PairCandidates = 40;
 
 // The label's font as the zone sprite sets it.
 constexpr const char* LabelFont = "Small Fonts";
@@ -95,6 +105,127 @@ std::int64_t Area2(const std::vector<TPoint>& P) {
 
 std::int64_t BoxArea(const TRect& B) { return B.IsEmpty() ? 0 : std::int64_t(B.Width()) * B.Height(); }
 
+// The polygon's pixels over its bounds, summed from the top left, so that the pixels of any box
+// inside the polygon come from four look-ups (pixels beyond the bounds are never inside).
+class TInsideSums {
+public:
+  explicit TInsideSums(const std::vector<TPoint>& P) : FBounds(BoundsOf(P)) {
+    const std::int64_t W = std::max<std::int64_t>(FBounds.Width(), 0), H = std::max<std::int64_t>(FBounds.Height(), 0);
+    FStride = W + 1;
+    FSums.assign(std::size_t(FStride * (H + 1)), 0);
+    std::vector<TCrossing> Row;
+    for (std::int64_t Y = 0; Y < H; ++Y) {
+      RowCrossings(P, std::int32_t(FBounds.Top + Y), Row);
+      std::int64_t Line = 0;
+      for (std::int64_t X = 0; X < W; ++X) {
+        Line += InsideRow(Row, std::int32_t(FBounds.Left + X), std::int32_t(FBounds.Top + Y)) ? 1 : 0;
+        At(X + 1, Y + 1) = At(X + 1, Y) + Line;
+      }
+    }
+  }
+  std::int64_t Count(const TRect& Box) const {
+    const std::int64_t L = std::clamp<std::int64_t>(std::int64_t(Box.Left) - FBounds.Left, 0, FStride - 1);
+    const std::int64_t R = std::clamp<std::int64_t>(std::int64_t(Box.Right) - FBounds.Left, L, FStride - 1);
+    const std::int64_t Rows = std::int64_t(FSums.size()) / FStride - 1;
+    const std::int64_t T = std::clamp<std::int64_t>(std::int64_t(Box.Top) - FBounds.Top, 0, Rows);
+    const std::int64_t B = std::clamp<std::int64_t>(std::int64_t(Box.Bottom) - FBounds.Top, T, Rows);
+    return Get(R, B) - Get(L, B) - Get(R, T) + Get(L, T);
+  }
+
+private:
+  std::int64_t& At(std::int64_t X, std::int64_t Y) { return FSums[std::size_t(Y * FStride + X)]; }
+  std::int64_t Get(std::int64_t X, std::int64_t Y) const { return FSums[std::size_t(Y * FStride + X)]; }
+  TRect FBounds;
+  std::int64_t FStride = 1;
+  std::vector<std::int64_t> FSums;
+};
+
+// A place a label can start: corner Edge itself, or a whole-pixel point inside edge Edge (from
+// corner Edge to the next).
+struct TOutlinePoint {
+  TPoint At;
+  std::size_t Edge = 0;
+  bool Corner = true;
+};
+
+// Where a zone's label can start: every corner in order, then every whole-pixel point inside
+// the edges in order along them, each with whether the zone keeps its unit slots when it
+// starts there: at least MinSlots, or as many as the best place gives if fewer.
+class TZonePlaces {
+public:
+  TZonePlaces(const std::vector<TPoint>& P, int MinSlots, const TSlotGrid& Grid) : Sums(P) {
+    for (std::size_t K = 0; K < P.size(); ++K) Places.push_back({P[K], K, true});
+    for (std::size_t K = 0; K < P.size(); ++K) {
+      const TPoint A = P[K], B = P[(K + 1) % P.size()];
+      const std::int64_t DX = std::int64_t(B.X) - A.X, DY = std::int64_t(B.Y) - A.Y;
+      const std::int64_t Steps = std::gcd(std::llabs(DX), std::llabs(DY));
+      for (std::int64_t S = 1; S < Steps; ++S)
+        Places.push_back({{std::int32_t(A.X + DX / Steps * S), std::int32_t(A.Y + DY / Steps * S)}, K, false});
+    }
+    // The slots depend on the first corner's height only.
+    const TRect Bounds = BoundsOf(P);
+    std::map<std::int32_t, int> Slots;
+    int Most = 0;
+    for (const TOutlinePoint& O : Places) {
+      auto [It, New] = Slots.try_emplace(O.At.Y, 0);
+      if (New) It->second = SlotsFrom(P, Bounds, O.At.Y, Grid);
+      Most = std::max(Most, It->second);
+    }
+    for (const TOutlinePoint& O : Places) KeepsSlots.push_back(Slots[O.At.Y] >= std::min(MinSlots, Most));
+  }
+  // The most pixels inside that a box of Size holds from a place that keeps the slots.
+  std::int64_t Room(TLabelSize Size) const {
+    std::int64_t Best = 0;
+    for (std::size_t K = 0; K < Places.size(); ++K)
+      if (KeepsSlots[K]) Best = std::max(Best, Sums.Count(LabelBox(Places[K].At, Size)));
+    return Best;
+  }
+
+  TInsideSums Sums;
+  std::vector<TOutlinePoint> Places;
+  std::vector<bool> KeepsSlots;
+};
+
+// Whether a corner added inside the edge A-B leaves the zone's drawn outline as it was. The
+// game draws each corner 2 pixels in toward the middle of the zone's bounds, across each axis
+// by the side of the middle the corner lies on: when both ends lie on the same sides, every
+// point between them moves the same way and the added corner stays on the drawn line, whose
+// pixels the line walk keeps (it walks from a whole-pixel point of a line as the whole line
+// does); else the drawn line would bend there.
+bool KeepsOutline(const std::vector<TPoint>& P, TPoint A, TPoint B) {
+  const TRect Bounds = BoundsOf(P);
+  const std::int64_t CX = Bounds.Left + (std::int64_t(Bounds.Right) - Bounds.Left) / 2;
+  const std::int64_t CY = Bounds.Top + (std::int64_t(Bounds.Bottom) - Bounds.Top) / 2;
+  return (A.X < CX) == (B.X < CX) && (A.Y < CY) == (B.Y < CY);
+}
+
+using TEdgeKey = std::pair<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>>;
+
+TEdgeKey EdgeKey(TPoint A, TPoint B) {
+  const auto KA = std::make_pair(A.X, A.Y), KB = std::make_pair(B.X, B.Y);
+  return KA < KB ? TEdgeKey{KA, KB} : TEdgeKey{KB, KA};
+}
+
+TEdgeKey EdgeKey(const std::vector<TPoint>& P, std::size_t K) { return EdgeKey(P[K], P[(K + 1) % P.size()]); }
+
+// The polygon with the points of Added that lie inside its edges as corners, in order along
+// each edge.
+std::vector<TPoint> WithAddedCorners(const std::vector<TPoint>& P, const std::map<TEdgeKey, std::vector<TPoint>>& Added) {
+  std::vector<TPoint> Out;
+  for (std::size_t K = 0; K < P.size(); ++K) {
+    Out.push_back(P[K]);
+    const auto It = Added.find(EdgeKey(P, K));
+    if (It == Added.end()) continue;
+    std::vector<TPoint> On = It->second;
+    const TPoint A = P[K];
+    auto Distance = [&](TPoint Q) { return std::llabs(std::int64_t(Q.X) - A.X) + std::llabs(std::int64_t(Q.Y) - A.Y); };
+    std::sort(On.begin(), On.end(), [&](TPoint L, TPoint R) { return Distance(L) < Distance(R); });
+    On.erase(std::unique(On.begin(), On.end()), On.end());
+    Out.insert(Out.end(), On.begin(), On.end());
+  }
+  return Out;
+}
+
 }  // namespace
 
 TLabelMeasure::TLabelMeasure(const std::string& FontsFolder) : FFonts(FontsFolder) {}
@@ -137,6 +268,40 @@ int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
   return SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid);
 }
 
+std::int64_t RoomInside(const std::vector<TPoint>& Polygon, TLabelSize Size, int MinSlots, const TSlotGrid& Grid) {
+  return Polygon.size() < 3 ? 0 : TZonePlaces(Polygon, MinSlots, Grid).Room(Size);
+}
+
+bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P) {
+  // A storm of the smallest size holds P when its top left corner lies in Starts, and a bigger
+  // storm that holds P holds a smallest one that does. A smallest storm holds corner C when
+  // its top left corner lies in C's rectangle of the same size, so P is safe when those
+  // rectangles cover Starts; they are tested cell by cell between their edges.
+  constexpr std::int64_t W = SmallestStormWidth, H = SmallestStormHeight;
+  struct TSpan {
+    std::int64_t X0, Y0, X1, Y1;  // inclusive
+  };
+  const TSpan Starts{P.X - W + 1, P.Y - H + 1, P.X, P.Y};
+  std::vector<TSpan> Covers;
+  std::vector<std::int64_t> Xs{Starts.X0}, Ys{Starts.Y0};
+  for (const TPoint& C : Polygon) {
+    const TSpan S{std::max(Starts.X0, C.X - W + 1), std::max(Starts.Y0, C.Y - H + 1), std::min<std::int64_t>(Starts.X1, C.X),
+                  std::min<std::int64_t>(Starts.Y1, C.Y)};
+    if (S.X0 > S.X1 || S.Y0 > S.Y1) continue;
+    Covers.push_back(S);
+    for (std::int64_t X : {S.X0, S.X1 + 1})
+      if (X > Starts.X0 && X <= Starts.X1) Xs.push_back(X);
+    for (std::int64_t Y : {S.Y0, S.Y1 + 1})
+      if (Y > Starts.Y0 && Y <= Starts.Y1) Ys.push_back(Y);
+  }
+  for (std::int64_t X : Xs)
+    for (std::int64_t Y : Ys)
+      if (std::none_of(Covers.begin(), Covers.end(),
+                       [&](const TSpan& S) { return X >= S.X0 && X <= S.X1 && Y >= S.Y0 && Y <= S.Y1; }))
+        return false;
+  return true;
+}
+
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid) {
   std::vector<std::size_t> Order;
   for (std::size_t I = 0; I < World.Zones.size(); ++I)
@@ -144,58 +309,149 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   std::vector<std::int64_t> Areas(World.Zones.size(), 0);
   for (std::size_t I : Order) Areas[I] = Area2(World.Zones[I].Points);
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Areas[A] < Areas[B]; });
+  // The zones on either side of every edge.
+  std::map<TEdgeKey, std::vector<std::size_t>> EdgeZones;
+  for (std::size_t I = 0; I < World.Zones.size(); ++I)
+    for (std::size_t K = 0; K < World.Zones[I].Points.size(); ++K) EdgeZones[EdgeKey(World.Zones[I].Points, K)].push_back(I);
 
-  struct TPlacement {
+  struct TLabel {
+    std::unique_ptr<TZonePlaces> Zone;
     TLabelSize Size;
-    TRect Bounds;
-    int Need = 0;
+    // Where any of its boxes can reach.
+    TRect Reach;
+    // The labels whose boxes can meet this one's.
+    std::vector<std::size_t> Near;
+    // Per place: whether the label may start there (-1 not asked yet), and the box's pixels
+    // inside the zone.
+    std::vector<signed char> Allowed;
+    std::vector<std::int64_t> Inside;
+    std::size_t Chosen = 0;
     bool Placed = false;
     TRect Box;
   };
-  std::vector<TPlacement> Labels(World.Zones.size());
+  std::vector<TLabel> Labels(World.Zones.size());
   for (std::size_t I : Order) {
     const TWorldZone& Z = World.Zones[I];
-    TPlacement& L = Labels[I];
+    TLabel& L = Labels[I];
+    L.Zone = std::make_unique<TZonePlaces>(Z.Points, MinSlots, Grid);
     L.Size = Measure.Size(Z.Name, ShowsCapitalIcon(Z.Owner, Z.Capital));
-    L.Bounds = BoundsOf(Z.Points);
-    L.Need = std::min(MinSlots, SlotsFrom(Z.Points, L.Bounds, Z.Points[0].Y, Grid));
+    const TRect B = BoundsOf(Z.Points);
+    L.Reach = {B.Left, B.Top, Clamp32(std::int64_t(B.Right) + L.Size.Width), Clamp32(std::int64_t(B.Bottom) + L.Size.Height)};
+    L.Allowed.assign(L.Zone->Places.size(), -1);
+    for (const TOutlinePoint& O : L.Zone->Places) L.Inside.push_back(L.Zone->Sums.Count(LabelBox(O.At, L.Size)));
   }
-  // The corner whose box holds the most pixels of the zone, less OverlapWeight times those
-  // that cover another label placed so far (every candidate box of a zone has the same area,
-  // so pixels compare as shares do); ties keep the earlier corner.
-  auto Choose = [&](std::size_t I) {
-    TWorldZone& Z = World.Zones[I];
-    TPlacement& L = Labels[I];
-    std::vector<TPoint>& P = Z.Points;
-    std::size_t Best = 0;
-    std::int64_t BestScore = std::numeric_limits<std::int64_t>::min();
-    for (std::size_t K = 0; K < P.size(); ++K) {
-      if (SlotsFrom(P, L.Bounds, P[K].Y, Grid) < L.Need) continue;
-      const TRect Box = LabelBox(P[K], L.Size);
-      std::int64_t Score = PixelsInside(P, Box);
-      for (std::size_t J : Order)
-        if (J != I && Labels[J].Placed) Score -= OverlapWeight * OverlapArea(Box, Labels[J].Box);
-      if (Score > BestScore) {
-        BestScore = Score;
-        Best = K;
-      }
+  for (std::size_t I : Order)
+    for (std::size_t J : Order)
+      if (J != I && OverlapArea(Labels[I].Reach, Labels[J].Reach) > 0) Labels[I].Near.push_back(J);
+  // A place must keep the zone's slots; a place inside an edge also the storm cover and the
+  // drawn outline of the zones on both sides of that edge.
+  auto Allowed = [&](std::size_t I, std::size_t K) {
+    TLabel& L = Labels[I];
+    if (L.Allowed[K] < 0) {
+      const TOutlinePoint& O = L.Zone->Places[K];
+      const std::vector<TPoint>& P = World.Zones[I].Points;
+      const std::vector<std::size_t>& Sides = EdgeZones[EdgeKey(P, O.Edge)];
+      L.Allowed[K] = L.Zone->KeepsSlots[K] &&
+                     (O.Corner || std::all_of(Sides.begin(), Sides.end(), [&](std::size_t Z) {
+                        const std::vector<TPoint>& Side = World.Zones[Z].Points;
+                        return KeepsStormCover(Side, O.At) && KeepsOutline(Side, P[O.Edge], P[(O.Edge + 1) % P.size()]);
+                      }));
     }
-    std::rotate(P.begin(), P.begin() + std::ptrdiff_t(Best), P.end());
-    L.Box = LabelBox(P[0], L.Size);
-    L.Placed = true;
-    return Best != 0;
+    return L.Allowed[K] == 1;
   };
-  // Greedy from the smallest zone, then a few passes in which each zone chooses again among
-  // all the others' labels, until none moves.
+  // A place's worth: the box's pixels inside the zone less OverlapWeight times those that cover
+  // the placed labels near it other than Except's (every box of a zone has the same area, so
+  // pixels compare as shares do).
+  auto Worth = [&](std::size_t I, std::size_t K, std::size_t Except) {
+    const TLabel& L = Labels[I];
+    const TRect Box = LabelBox(L.Zone->Places[K].At, L.Size);
+    const std::int64_t Area = std::int64_t(L.Size.Width) * L.Size.Height;
+    std::int64_t Score = L.Inside[K] + (NinetyPercent(L.Inside[K], Area) ? Area * WellInsidePercent / 100 : 0);
+    for (std::size_t J : L.Near)
+      if (J != Except && Labels[J].Placed) Score -= OverlapWeight * OverlapArea(Box, Labels[J].Box);
+    return Score;
+  };
+  auto Place = [&](std::size_t I, std::size_t K) {
+    TLabel& L = Labels[I];
+    const bool Moved = !L.Placed || K != L.Chosen;
+    L.Chosen = K;
+    L.Box = LabelBox(L.Zone->Places[K].At, L.Size);
+    L.Placed = true;
+    return Moved;
+  };
+  // The best place among the other labels, and its worth; corners come first, so ties keep a
+  // corner, the earlier one.
+  auto Best = [&](std::size_t I) {
+    const TLabel& L = Labels[I];
+    std::pair<std::size_t, std::int64_t> Found{L.Chosen, std::numeric_limits<std::int64_t>::min()};
+    for (std::size_t K = 0; K < L.Zone->Places.size(); ++K) {
+      // No better even without overlaps: the bonus of a well-inside label is less than its
+      // pixels inside.
+      if (L.Inside[K] * 2 <= Found.second) continue;
+      const std::int64_t Score = Worth(I, K, I);
+      if (Score > Found.second && Allowed(I, K)) Found = {K, Score};
+    }
+    return Found;
+  };
+  auto Choose = [&](std::size_t I) { return Place(I, Best(I).first); };
+  // Two labels near each other move together when that is worth more, as one label alone may
+  // not give up its place to let the other in: for each of the best places of one (by pixels
+  // inside, and where it is), the other takes its best place around it.
+  auto ChoosePair = [&](std::size_t I, std::size_t J) {
+    const std::size_t KeptI = Labels[I].Chosen, KeptJ = Labels[J].Chosen;
+    std::int64_t BestScore = Worth(I, KeptI, J) + Worth(J, KeptJ, I) - OverlapWeight * OverlapArea(Labels[I].Box, Labels[J].Box);
+    std::size_t BestI = KeptI, BestJ = KeptJ;
+    for (const auto& [Mover, Other] : {std::pair{I, J}, std::pair{J, I}}) {
+      const TLabel& L = Labels[Mover];
+      std::vector<std::size_t> Ks;
+      for (std::size_t K = 0; K < L.Zone->Places.size(); ++K)
+        if (Allowed(Mover, K)) Ks.push_back(K);
+      std::stable_sort(Ks.begin(), Ks.end(), [&](std::size_t A, std::size_t B) { return L.Inside[A] > L.Inside[B]; });
+      if (Ks.size() > PairCandidates) Ks.resize(PairCandidates);
+      for (std::size_t K : Ks) {
+        Place(Mover, K);
+        const auto [KO, WorthO] = Best(Other);
+        const std::int64_t Score = Worth(Mover, K, Other) + WorthO;
+        if (Score > BestScore) {
+          BestScore = Score;
+          BestI = Mover == I ? K : KO;
+          BestJ = Mover == I ? KO : K;
+        }
+      }
+      Place(Mover, Mover == I ? KeptI : KeptJ);
+    }
+    const bool MovedI = Place(I, BestI);
+    return Place(J, BestJ) || MovedI;
+  };
+  // Greedy from the smallest zone, then every label chooses again among all the others, alone
+  // and then with each label near it, until none moves.
   for (std::size_t I : Order) Choose(I);
   for (int Pass = 0; Pass < RefinePasses; ++Pass) {
     bool Moved = false;
     for (std::size_t I : Order) Moved = Choose(I) || Moved;
+    if (Moved) continue;
+    for (std::size_t I : Order)
+      for (std::size_t J : Labels[I].Near)
+        if (Areas[J] > Areas[I] || (Areas[J] == Areas[I] && J > I)) Moved = ChoosePair(I, J) || Moved;
     if (!Moved) break;
+  }
+  // The added corners go into the zones on both sides of their edges; then every land zone
+  // starts at its chosen place.
+  std::map<TEdgeKey, std::vector<TPoint>> Added;
+  for (std::size_t I : Order) {
+    const TOutlinePoint& O = Labels[I].Zone->Places[Labels[I].Chosen];
+    if (!O.Corner) Added[EdgeKey(World.Zones[I].Points, O.Edge)].push_back(O.At);
+  }
+  if (!Added.empty())
+    for (TWorldZone& Z : World.Zones) Z.Points = WithAddedCorners(Z.Points, Added);
+  for (std::size_t I : Order) {
+    std::vector<TPoint>& P = World.Zones[I].Points;
+    const auto First = std::find(P.begin(), P.end(), Labels[I].Zone->Places[Labels[I].Chosen].At);
+    std::rotate(P.begin(), First, P.end());
   }
 }
 
-TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure) {
+TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid) {
   TLabelReport R;
   std::vector<TRect> Boxes;
   for (const TLabelZone& Z : Zones)
@@ -212,8 +468,10 @@ TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& 
         Fit.Overlaps.push_back(Zones[J].Zone);
         if (J > I) ++R.OverlapPairs;
       }
-    // At least 90%, counted in whole pixels so that no rounding decides it.
-    if (Fit.BoxPixels > 0 && Fit.InsidePixels * 10 >= Fit.BoxPixels * 9) ++R.WellInside;
+    Fit.RoomPixels = RoomInside(Zones[I].Points, {Boxes[I].Width(), Boxes[I].Height()}, MinSlots, Grid);
+    R.WellInside += Fit.WellInside() ? 1 : 0;
+    R.WithRoom += Fit.HasRoom() ? 1 : 0;
+    R.WithRoomWellInside += Fit.HasRoom() && Fit.WellInside() ? 1 : 0;
     R.Zones.push_back(std::move(Fit));
   }
   return R;

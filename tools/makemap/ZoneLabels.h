@@ -2,9 +2,10 @@
 // Where the land zones' labels stand. The game draws a land zone's label from the zone's first
 // corner rightwards and down: the capital icon of a major power's capital, " name ",
 // " industry " and " R resources ", one after the other in "Small Fonts" at size 7. The map
-// compiler turns each land zone's corner list (the same polygon, started at another corner) so
-// that this box lies inside its zone and clear of the labels of other zones as far as it can;
-// the validator measures how well the labels of a map set sit.
+// compiler starts each land zone's corner list where this box lies inside its zone and clear of
+// the labels of other zones as far as it can: at one of its corners, or at a corner it adds on
+// one of its edges (on the line, so the zone's shape and pixels stay the same); the validator
+// measures how well the labels of a map set sit and how well they could.
 //
 // The box is measured with the game's own font library. Industry and resources change in a
 // game, so the box carries two digits for each, which most zones show at most.
@@ -62,13 +63,35 @@ std::int64_t OverlapArea(const TRect& A, const TRect& B);
 // The unit slots the game's grid finds in the polygon, its rows starting below corner 0.
 int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid = {});
 
-// Turns every land zone's corner list so that its first corner is where its label sits best:
-// the most of the box inside the zone, with a heavy penalty for covering another label,
-// keeping at least MinSlots unit slots (or as many as the zone had, if fewer). Zones choose
-// from the smallest to the largest, as the small ones have the fewest good places, then choose
-// again among all the others' labels for a few passes; ties keep the earlier corner, so a
-// label that sits well already stays where it is. Sea zones keep their corners.
+// The most pixels inside the polygon that a box of the given size can hold when drawn from a
+// point of the polygon's outline (a corner, or a whole-pixel point on one of its edges) that
+// leaves the zone at least MinSlots unit slots, or as many as any such point does if fewer.
+std::int64_t RoomInside(const std::vector<TPoint>& Polygon, TLabelSize Size, int MinSlots = 3, const TSlotGrid& Grid = {});
+
+// The smallest storm the game's rules make (as TStorm::SmallestWidth and SmallestHeight).
+constexpr std::int32_t SmallestStormWidth = 200;
+constexpr std::int32_t SmallestStormHeight = 100;
+
+// Whether a corner added at P (on an edge of the polygon) leaves the zone's storm cover as it
+// was: every storm the rules can make that holds P also holds one of the polygon's corners.
+// A zone is under a storm when one of its corners lies in the storm's rectangle.
+bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
+
+// Starts every land zone's corner list where its label sits best: the most of the box inside
+// the zone, with a heavy penalty for covering another label and a bonus for reaching 90%,
+// keeping at least MinSlots unit slots (or as many as its best start gives, if fewer). The
+// start is one of the zone's corners, or a point on one of its edges that is added as a corner
+// to this zone and to the zone on the other side of that edge, when it sits strictly better
+// than every corner and keeps both zones' storm cover (see KeepsStormCover) and drawn outline.
+// The added corner lies on the edge, so no pixel of any zone changes and the shared edges
+// still match. Zones choose from the smallest to the largest, as the small ones have the
+// fewest good places, then choose again among all the others' labels, alone and two
+// neighbours together, until none moves; ties keep the earlier corner, so a label that sits
+// well already stays where it is. Sea zones keep their start.
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots = 3, const TSlotGrid& Grid = {});
+
+// At least 90%, counted in whole pixels so that no rounding decides it.
+inline bool NinetyPercent(std::int64_t Part, std::int64_t Whole) { return Whole > 0 && Part * 10 >= Whole * 9; }
 
 // How one land zone's label sits on a map set: the share of its box inside the zone and the
 // other land zones whose labels it overlaps.
@@ -79,8 +102,14 @@ struct TLabelFit {
   // The box's pixels and those of them inside the zone.
   std::int64_t BoxPixels = 0;
   std::int64_t InsidePixels = 0;
-  // Whole percent inside, rounded down.
+  // The most pixels inside that the box could hold drawn from any point of the outline
+  // (RoomInside): the zone has room for its label when that is at least 90% of the box.
+  std::int64_t RoomPixels = 0;
+  // Whole percent inside, rounded down, and the same of the room.
   int Percent() const { return BoxPixels > 0 ? int(InsidePixels * 100 / BoxPixels) : 0; }
+  int RoomPercent() const { return BoxPixels > 0 ? int(RoomPixels * 100 / BoxPixels) : 0; }
+  bool WellInside() const { return NinetyPercent(InsidePixels, BoxPixels); }
+  bool HasRoom() const { return NinetyPercent(RoomPixels, BoxPixels); }
   std::vector<int> Overlaps;
 };
 
@@ -89,6 +118,9 @@ struct TLabelReport {
   // Land zones with at least 90% of the label inside, and pairs of overlapping labels.
   int WellInside = 0;
   int OverlapPairs = 0;
+  // Land zones with room for their label, and how many of them have it at least 90% inside.
+  int WithRoom = 0;
+  int WithRoomWellInside = 0;
 };
 
 // One land zone of a map set: its name, corners as stored, and whether it shows the capital
@@ -100,4 +132,6 @@ struct TLabelZone {
   bool CapitalIcon = false;
 };
 
-TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure);
+// Also measures each zone's room for its label (RoomInside with MinSlots and Grid).
+TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots = 3,
+                           const TSlotGrid& Grid = {});

@@ -3,7 +3,9 @@
 // with a picture name, also draws the whole map with outlines and names into that PNG.
 // brenmoor_checkmap --labels <map set> [--fonts folder]: prints for each land zone of the map
 // set (a .brmmap file, or a data folder holding Standard.brmmap) the share of its label that
-// lies on the zone and the labels it overlaps, then one summary line.
+// lies on the zone, the most any point of its outline could give (its room) and the labels it
+// overlaps, then one summary line, which also tells how many of the zones with room for 90%
+// have it.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -50,7 +52,7 @@ int Labels(const char* Program, const std::string& Target, std::string Fonts) {
   if (!fs::is_directory(Fonts, Ec)) return BadArgument(Program, "no fonts folder \"" + Fonts + "\" (give one with --fonts)");
   const TLabelReport R = CheckLabels(Folder.string(), MapSet.string(), Fonts);
   for (const TLabelFit& F : R.Zones) {
-    std::string Line = F.Name + ": " + std::to_string(F.Percent()) + "% inside";
+    std::string Line = F.Name + ": " + std::to_string(F.Percent()) + "% inside, room for " + std::to_string(F.RoomPercent()) + "%";
     for (std::size_t I = 0; I < F.Overlaps.size(); ++I) {
       std::string Other;
       for (const TLabelFit& G : R.Zones)
@@ -59,8 +61,8 @@ int Labels(const char* Program, const std::string& Target, std::string Fonts) {
     }
     std::printf("%s\n", Line.c_str());
   }
-  std::printf("labels: %d of %zu land zones at least 90%% inside, %d overlaps\n", R.WellInside, R.Zones.size(),
-              R.OverlapPairs);
+  std::printf("labels: %d of %zu land zones at least 90%% inside, %d overlaps; %d of the %d with room for 90%%\n",
+              R.WellInside, R.Zones.size(), R.OverlapPairs, R.WithRoomWellInside, R.WithRoom);
   return 0;
 }
 
