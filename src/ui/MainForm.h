@@ -195,15 +195,6 @@ public:
   // The orders and panels beside the map (OrdersPanel.h): the units and zone tabs, the order
   // prompt, the order modes and the orders given through the policy windows.
   TOrdersPanel& Orders() { return *FOrders; }
-  // The order records, the order mode, the panels' refresh, the selected units, the zone click
-  // and a unit leaving the game, as the game's steps and the computer players reach them.
-  void IssueOrder(std::uint8_t Code, const std::vector<std::string>& Values);
-  void IssueOrderRecord(const std::string& Record);
-  void EnterOrderMode(int Mode);
-  void UpdateInfoPanels();
-  TUnit* SelectedUnit(int Index) const;
-  void surfaceZoneClick(TBrenmoorZone* Zone);
-  void brmRemoveUnit(TUnit* Unit);
 
   // --- Handlers (public so that the game's windows and tests can call them as a click does) ---
   void ShowStartupTip();
@@ -269,13 +260,6 @@ public:
   TLobbyLogin& login() { return *FLobbyLogin; }
   // The lobby and hall-of-fame screens, online rooms and the start of an online game.
   TLobbyScreen& lobby() { return *FLobbyScreen; }
-  // The own lobby identifier ("" before the log-in).
-  std::string OwnUserId() const;
-  // The online options of the set-up screen asked for a game name: the new game's room.
-  void CreateNewGameRoom(const std::string& GameName);
-  // A victory hosted here goes to the server's game log and, in the Standard scenario, its
-  // hall of fame.
-  void SendGameResult();
 
 protected:
   bool event(QEvent* Event) override;

@@ -33,7 +33,9 @@
 #include "ui/EventForm.h"
 #include "ui/FinalScoresForm.h"
 #include "ui/GameWindows.h"
+#include "ui/LobbyScreen.h"
 #include "ui/MainForm.h"
+#include "ui/OrdersPanel.h"
 #include "ui/NewsForm.h"
 #include "ui/ScoresForm.h"
 
@@ -290,7 +292,10 @@ void TfrmMain::WireWarEvents() {
     FRandomEventNotice = rnUnread;
     FRandomEventButton->show();
   };
-  E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) { brmRemoveUnit(Unit); };
+  E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) {
+    // The window is closing: its clock is gone and the game is being freed.
+    if (FClock) FOrders->brmRemoveUnit(Unit);
+  };
 }
 
 void TfrmMain::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {

@@ -40,7 +40,9 @@
 #include "ui/FormationsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/ResearchForm.h"
+#include "ui/LobbyScreen.h"
 #include "ui/MainForm.h"
+#include "ui/OrdersPanel.h"
 #include "ui/NavigatorView.h"
 #include "ui/UnitLists.h"
 
@@ -48,7 +50,7 @@
 class TWindowOrderSink : public TOrderSink {
 public:
   explicit TWindowOrderSink(TfrmMain& Main) : FMain(Main) {}
-  void IssueOrder(const std::string& Record) override { FMain.IssueOrderRecord(Record); }
+  void IssueOrder(const std::string& Record) override { FMain.Orders().IssueOrderRecord(Record); }
 
 private:
   TfrmMain& FMain;
@@ -155,10 +157,10 @@ void TfrmMain::FollowSelectedUnit() {
 }
 
 void TfrmMain::RefreshAfterImpulse() {
-  UpdateInfoPanels();
+  FOrders->UpdateInfoPanels();
   UpdateStatusBar();
   if (FForms) {
-    if (TfrmDivideUnit& Divide = FForms->DivideUnit(); Divide.isVisible()) Divide.RefreshForUnit(SelectedUnit(0));
+    if (TfrmDivideUnit& Divide = FForms->DivideUnit(); Divide.isVisible()) Divide.RefreshForUnit(FOrders->SelectedUnit(0));
   }
   if (FNavigator && FNavigator->isVisible()) FNavigator->update();
   ExpireStandingActions();
@@ -183,7 +185,7 @@ void TfrmMain::EndGame(const std::string& Message, bool IsVictory, bool Stop) {
   if (IsVictory) {
     FEngine->Diplomacy().StoreIndustryTotals();
     // The host of an online game tells the server, once, before the game may go on.
-    if (FPhase != TGamePhase::Over) SendGameResult();
+    if (FPhase != TGamePhase::Over) FLobbyScreen->SendGameResult();
     FControls.FinalScore->show();
     if (!Stop && OffersFreeForAll(FreeForAllStateOf(*FEngine))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
@@ -198,14 +200,14 @@ void TfrmMain::EndGame(const std::string& Message, bool IsVictory, bool Stop) {
     FPhase = TGamePhase::Over;
   }
   if (Stop) FClock->SetActive(false);
-  EnterOrderMode(0);
+  FOrders->EnterOrderMode(0);
 }
 
 void TfrmMain::btnSurrenderClick() {
   if (!FClock->GetActive()) return;
   if (!Prompter().Confirm("Are you sure you want to Surrender?")) return;
   if (!FSoloSetup) {
-    IssueOrder(ordSurrender, {FClock->GetUserName()});
+    FOrders->IssueOrder(ordSurrender, {FClock->GetUserName()});
     return;
   }
   EndGame("S U R R E N D E R E D", false, true);
@@ -213,7 +215,7 @@ void TfrmMain::btnSurrenderClick() {
 
 void TfrmMain::brmPlayerSurrender(const std::string& PlayerName) {
   // Another player's surrender: told in the message panel, and the game goes on here.
-  if (PlayerName != OwnUserId()) {
+  if (PlayerName != FLobbyScreen->OwnUserId()) {
     ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
     return;
   }
@@ -222,7 +224,7 @@ void TfrmMain::brmPlayerSurrender(const std::string& PlayerName) {
 }
 
 void TfrmMain::brmRemovePlayer(const std::string& PlayerName) {
-  if (!FEngine->IsSoloGame() && PlayerName != OwnUserId()) return;
+  if (!FEngine->IsSoloGame() && PlayerName != FLobbyScreen->OwnUserId()) return;
   EndGame("C O N Q U E R E D !", false, false);
   FPhase = TGamePhase::Over;
 }
@@ -237,7 +239,7 @@ void TfrmMain::CloseGame() {
   if (FMidi->IsPlaying()) FMidi->Stop();
   FMidi->Close();
   FSelectedUnits.clear();
-  EnterOrderMode(0);
+  FOrders->EnterOrderMode(0);
   if (FForms) FForms->dmScript().StopScripts();
   FClock->SetActive(false);
   FPhase = TGamePhase::NoGame;

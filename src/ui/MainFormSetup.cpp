@@ -26,7 +26,9 @@
 #include "sprites/ZoneSpriteSurface.h"
 #include "ui/GameScreenControls.h"
 #include "ui/GameWindows.h"
+#include "ui/LobbyScreen.h"
 #include "ui/MainForm.h"
+#include "ui/OrdersPanel.h"
 #include "ui/DiplomacyForm.h"
 #include "ui/NavigatorView.h"
 #include "ui/SetupScreen.h"
@@ -44,7 +46,7 @@ void TfrmMain::CreateSetupScreen() {
   Hooks.OnCancel = [this] { ShowScreen(FVexil->LoggedIn() ? FLobby : FTitle); };
   // The scripts window of the computer players is made with the script editor's screens.
   Hooks.OnSpecifyAI = [this] { SpecifyAIScripts(); };
-  Hooks.OnNewGameRoom = [this](const std::string& GameName) { CreateNewGameRoom(GameName); };
+  Hooks.OnNewGameRoom = [this](const std::string& GameName) { FLobbyScreen->CreateNewGameRoom(GameName); };
   Hooks.OnStart = [this](const TGameSetUp& SetUp) {
     FClock->SetConnection(nullptr);
     StartGame(SetUp);
@@ -105,7 +107,7 @@ bool TfrmMain::StartGame(const TGameSetUp& SetUp) {
 
   if (TBrenmoorZone* Home = StartingZone(*FEngine, FCurrentNation)) {
     FSurface->CenterOnZone(Home);
-    surfaceZoneClick(Home);
+    FOrders->surfaceZoneClick(Home);
   }
   // The diplomacy window's nations: every living one.
   if (TfrmDiplomacy* Diplomacy = FForms ? &FForms->Diplomacy() : nullptr) {

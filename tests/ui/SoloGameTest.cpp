@@ -224,7 +224,7 @@ TEST_F(SoloGameTest, ASoloGameOfTheStandardScenarioIsSetUpPlayedSavedClosedAndGo
   ASSERT_EQ(Army->GetKind(), ukArmy);
   Select(Main, {Army});
   Click(Main, "btnMove");
-  Main.surfaceZoneClick(Ruhr);
+  Main.Orders().surfaceZoneClick(Ruhr);
   EXPECT_EQ(Main.Orders().OrderMode(), 0);
   EXPECT_NE(Main.rte().GetOrdersBuffer().find("1;" + std::to_string(Ruhr->GetIndex()) + ";" + std::to_string(Army->ID) + ";"),
             std::string::npos);
