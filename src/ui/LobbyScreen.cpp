@@ -40,6 +40,7 @@
 #include "ui/GameWindows.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
+#include "ui/GameHappenings.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -287,7 +288,7 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
     }
   UpdateSubjectCaption();
   if (FMain.FClock->GetActive() && FMain.FClock->DropUser(Id)) {
-    FMain.ShowMessagePanel(Id + " has Dropped", NoticeYellow);
+    FMain.happenings().ShowMessagePanel(Id + " has Dropped", NoticeYellow);
     Prompter().ShowMessage(Id + " has dropped from the Game!");
     return;
   }

@@ -1,5 +1,6 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
@@ -292,8 +293,8 @@ void TfrmMain::CreateTimers() {
 }
 
 void TfrmMain::WireEngineEvents() {
-  // The game's happenings: news, notices, map effects and sounds (MainFormEvents.cpp).
-  WireWarEvents();
+  // The game's happenings: news, notices, map effects and sounds (GameHappenings.h).
+  FHappenings = std::make_unique<TGameHappenings>(*this);
   TBrenmoorEngine& E = *FEngine;
   E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
   E.OnPlayerSurrender = [this](TBrenmoorEngine*, const std::string& Name) { brmPlayerSurrender(Name); };
@@ -451,7 +452,7 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   if (!FForms) return;
   FForms->dmScript().SetBrenmoorEngine(FEngine.get());
   ConnectScriptOrders();
-  ConnectWarWindows();
+  FHappenings->ConnectWarWindows(*FForms);
   FLobbyScreen->ConnectCommsWindow(FForms->Comms());
   FScriptEditor->UseScriptModule(FForms->dmScript());
   // The navigator window shows the whole map.

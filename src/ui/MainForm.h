@@ -35,6 +35,7 @@ class TGameWindow;
 class TColorMemo;
 class TGraphicPanel;
 class TGameSession;
+class TGameHappenings;
 struct TGameSetUp;
 struct TGameStart;
 class TBrenmoorZone;
@@ -62,12 +63,8 @@ class TLobbyLogin;
 class TLobbyScreen;
 class TScriptEditorScreen;
 class TSetupScreen;
-class TfrmNews;
-class TfrmScores;
-struct TWarNotice;
 class TSpriteEngine;
 class TStorm;
-class TRandomEvent;
 class TSpriteSurfaceNavigator;
 class TSpriteSurfaceScroller;
 class TStormSpriteFactory;
@@ -164,32 +161,15 @@ public:
   // The locally played nations to choose the current one from (filled when a game starts).
   void SetLocalNations(const std::vector<TNation*>& Nations);
 
-  // --- The war's record: the banner over the map, the score history, the news ---
+  // --- The banner over the map ---
   // The banner drawn over the map ("P A U S E D", a victory...); an empty text draws none.
   void SetBannerText(const std::string& Text);
   const std::string& BannerText() const { return FBannerText; }
-  // A point of the score history (taken every 30 impulses).
-  void AddScorePoint();
-  // A new game: the score history and the news, standing actions too, start empty.
-  void ClearWarRecord();
-  // After every impulse: the news window lets its standing actions expire.
-  void ExpireStandingActions();
 
-  // --- Happenings on the game screen (MainFormEvents.cpp) ---
-  // The message panel at the top and the notice panel at the bottom of the game screen: the
-  // text in Color (a window-system colour value) and shown.
-  void ShowMessagePanel(const std::string& Text, std::uint32_t Color);
-  void ShowNotify(const std::string& Text, std::uint32_t Color);
-  // The zones where battle goes on, counted after each impulse: the explosion sounds follow it.
-  int ZonesUnderAttack() const { return FZonesUnderAttack; }
-  void SetZonesUnderAttack(int Value) { FZonesUnderAttack = Value; }
-  // The random event the rules last raised, waiting for the player to read it.
-  bool RandomEventPending() const { return FRandomEventNotice == rnUnread; }
-  TRandomEvent* PendingRandomEvent() const { return FPendingRandomEvent; }
-  // Shows the pending event in the event window, modally.
-  void btnRandomEventClick();
-  // The battle sounds and the pending event's blinking button.
-  void timerExplosionsTimer();
+  // --- Happenings on the game screen (GameHappenings.h) ---
+  // The notice panels, the news, the map's effects and sounds of the rules' happenings, the
+  // pending random event and the war's record.
+  TGameHappenings& happenings() { return *FHappenings; }
 
   // --- Orders ---
   // The orders and panels beside the map (OrdersPanel.h): the units and zone tabs, the order
@@ -281,14 +261,13 @@ private:
   void CreateScreens();
   void CreateTitleScreen();
   void CreateGameScreen();
-  void CreateGameToolbar(TElasticPanel* Game);
+  // The game screen's toolbar, returned.
+  TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
   void CreateSetupScreen();
   // The steps of StartGame: the last game's traces off the game screen; the nations played
   // here and the controls the game shows.
   void ResetGameScreen();
   void ShowPlayedNations(const TGameStart& Start);
-  // Bomb and bombardment blasts at each zone hit in this impulse; the embattled zones counted.
-  void AddImpulseBlasts();
   // The selection follows the first selected unit to its new zone.
   void FollowSelectedUnit();
   // The refreshes after an impulse.
@@ -299,17 +278,6 @@ private:
   void CreateNavigator(class TGameWindow& Window);
   void CreateArtwork();
   void WireEngineEvents();
-  // The handlers of the rules' happenings (MainFormEvents.cpp).
-  void WireWarEvents();
-  void CreateNoticePanels(TElasticPanel* Game);
-  // The news, score, final score and event windows on this window's engine, map and flags.
-  void ConnectWarWindows();
-  TfrmNews* NewsWindow() const;
-  TfrmScores* ScoresWindow() const;
-  // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
-  void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
-  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z.
-  void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);
   void WireClockEvents();
   void FormShow();
   void FormClose();
@@ -336,6 +304,9 @@ private:
   std::unique_ptr<TSpriteEngine> FEffects;
   std::unique_ptr<TStormSpriteFactory> FStormFactory;
   std::array<std::unique_ptr<TBombBlastSpriteFactory>, BlastKindCount> FBlastFactories;
+  // The rules' happenings on the game screen, made with the engine's events; freed after the
+  // engine, whose events reach it.
+  std::unique_ptr<TGameHappenings> FHappenings;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
@@ -382,19 +353,12 @@ private:
   std::unique_ptr<TGameBars> FBars;
   std::unique_ptr<TOrdersPanel> FOrders;
   friend class TOrdersPanel;
+  friend class TGameHappenings;
   // The orders panel's lists, which the start and the close of a game empty.
   TBrenmoorUnitListBox* FUnitTarget = nullptr;
   TBrenmoorUnitListBox* FUnits = nullptr;
   class TBrenmoorForcesListBox* FForces = nullptr;
 
-  // Happenings.
-  QLabel* FMessage = nullptr;
-  QLabel* FNotify = nullptr;
-  TColorButton* FRandomEventButton = nullptr;
-  // The random event the rules last raised in this game (nullptr: none yet) and where its
-  // button stands: hidden, blinking until read, steady once read (a click shows it again).
-  TRandomEvent* FPendingRandomEvent = nullptr;
-  enum TRandomEventNotice : std::uint8_t { rnNone, rnUnread, rnRead } FRandomEventNotice = rnNone;
   // A game from its set-up to its end: whether the set-up (and so the game) is one of this
   // machine alone or an online one, and where the game stands. Over: its end is shown (a
   // victory, a surrender, a conquest), though the clock may run on, until a game starts again.
@@ -404,11 +368,9 @@ private:
   std::unique_ptr<TSetupScreen> FSetup;
   // The game screen's controls that a game's start, impulses and end reach.
   TGameScreenControls FControls;
-  bool FBombardSoundDue = false;
   // The date of the impulse under way (the date label shows it once the impulse is over).
   double FImpulseDate = 0;
   int FImpulsesSinceScorePoint = 0;
-  int FZonesUnderAttack = 0;
   // Shared pointers: their classes are complete only where they are made.
   std::shared_ptr<TSurfaceMapSetLoader> FMapSetLoader;
   std::shared_ptr<TWindowOrderSink> FScriptOrders;

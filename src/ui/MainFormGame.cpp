@@ -27,6 +27,7 @@
 #include "ui/FinalScoresForm.h"
 #include "ui/FormParts.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
 #include "ui/GameScreenRules.h"
 #include "ui/GameWindows.h"
 #include "ui/NewsForm.h"
@@ -72,7 +73,7 @@ void TfrmMain::CreateGameScreen() {
   FBars = std::make_unique<TGameBars>();
   FBars->TakeArtwork(*FArtwork);
   const QPalette Colors = FGame->palette();
-  CreateGameToolbar(FGame);
+  QWidget* Toolbar = CreateGameToolbar(FGame);
 
   FSurfaceView = new TSpriteSurfaceView(*FSurface, FGame);
   FSurfaceView->setObjectName("surface");
@@ -106,10 +107,10 @@ void TfrmMain::CreateGameScreen() {
   FUnits = FOrders->UnitsList();
   FUnitTarget = FOrders->TargetList();
   FForces = FOrders->ForcesList();
-  CreateNoticePanels(FGame);
+  FHappenings->CreateNoticePanels(*FGame, *Toolbar);
 }
 
-void TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
+TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
   auto* Toolbar = new TElasticPanel(Game);
   Toolbar->setObjectName("pnlToolbar");
   Toolbar->setGeometry(0, 0, 632, 28);
@@ -161,6 +162,7 @@ void TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
   SetComponentTag(FBars->Diplomacy, -1);
   if (QLabel* One = FBars->DiplomacyPictures[1]) FBars->Diplomacy->SetGlyph(MakeGlyphTransparent(One->pixmap()));
   Toolbar->Loaded();
+  return Toolbar;
 }
 
 // --- The map ---

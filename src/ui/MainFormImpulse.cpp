@@ -41,6 +41,7 @@
 #include "ui/GameWindows.h"
 #include "ui/ResearchForm.h"
 #include "ui/LobbyScreen.h"
+#include "ui/GameHappenings.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/NavigatorView.h"
@@ -80,7 +81,6 @@ void TfrmMain::WireClockEvents() {
     // host's changes of the one before came, while the host still waits out that impulse's
     // interval, so a label set here would run one impulse ahead of the host's.
     FImpulseDate = BeforeImpulse(*FEngine, FClock->GetImpulse(), FClock->IsHost(), Hooks);
-    FBombardSoundDue = false;
   };
   C.OnCollectOrders = [this](TClockRun*, const std::string& Record, const std::string& Sender) {
     FEngine->QueueOrder(Record, Sender);
@@ -97,19 +97,20 @@ void TfrmMain::WireClockEvents() {
   C.AfterProcess = [this](TClockRun*) { rteAfterProcess(); };
   C.OnSoloUserInfo = [](TRealTimeEngine*, const TVexilUserPtr& User) { User->SetUserId(SoloPlayerName); };
   C.OnActivate = [](TRealTimeEngine*) {};
-  C.OnDeactivate = [this](TRealTimeEngine*) { FZonesUnderAttack = 0; };
+  C.OnDeactivate = [this](TRealTimeEngine*) { FHappenings->SetZonesUnderAttack(0); };
 }
 
 
 void TfrmMain::rteAfterProcess() {
   // The upkeep around the map's blasts; the engine goes on to the next impulse's number, so a
   // game saved now goes on from there.
+  bool BombardSoundDue = false;
   TImpulseHooks Hooks;
-  Hooks.OnMapWork = [this](TBrenmoorEngine*, std::int32_t) { AddImpulseBlasts(); };
+  Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FHappenings->AddImpulseBlasts(); };
   AfterImpulse(*FEngine, Hooks);
   // The date of the impulse just played: the same on every machine once it is over.
   FControls.Date->setText(ToQString(LongDateToStr(FImpulseDate)));
-  if (FBombardSoundDue) PlaySoundIfEnabled(Sound("sndBombard"));
+  if (BombardSoundDue) PlaySoundIfEnabled(Sound("sndBombard"));
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FPhase != TGamePhase::Over)
     if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(*FEngine)))
@@ -118,27 +119,7 @@ void TfrmMain::rteAfterProcess() {
   RefreshAfterImpulse();
   const TScorePointStep Score = ScorePointAfterImpulse(FImpulsesSinceScorePoint);
   FImpulsesSinceScorePoint = Score.Counter;
-  if (Score.AddPoint) AddScorePoint();
-}
-
-void TfrmMain::AddImpulseBlasts() {
-  FZonesUnderAttack = 0;
-  TRandomGenerator& Random = EffectsRandom();
-  for (int I = 0; I < FEngine->GetZoneCount(); ++I) {
-    const TBrenmoorZone* Zone = FEngine->GetZone(I);
-    if (Zone->GetEmbattled()) ++FZonesUnderAttack;
-    const auto Blast = [&](TBlastKind Kind) {
-      std::unique_ptr<TSprite> Sprite = BlastFactory(Kind).CreateSprite();
-      Sprite->SetX(static_cast<float>(Zone->GetCenterX() + Random.Random(20) - 10));
-      Sprite->SetY(static_cast<float>(Zone->GetCenterY() + Random.Random(20) - 10));
-      FEffects->AddSprite(std::move(Sprite));
-    };
-    for (int Hit = 0; Hit < Zone->GetBombCount(); ++Hit) Blast(bkBombs);
-    for (int Hit = 0; Hit < Zone->GetStrikeCount(); ++Hit) {
-      Blast(bkBombardment);
-      FBombardSoundDue = true;
-    }
-  }
+  if (Score.AddPoint) FHappenings->AddScorePoint();
 }
 
 void TfrmMain::FollowSelectedUnit() {
@@ -163,7 +144,7 @@ void TfrmMain::RefreshAfterImpulse() {
     if (TfrmDivideUnit& Divide = FForms->DivideUnit(); Divide.isVisible()) Divide.RefreshForUnit(FOrders->SelectedUnit(0));
   }
   if (FNavigator && FNavigator->isVisible()) FNavigator->update();
-  ExpireStandingActions();
+  FHappenings->ExpireStandingActions();
 }
 
 // --- Pause and the duel ---
@@ -216,7 +197,7 @@ void TfrmMain::btnSurrenderClick() {
 void TfrmMain::brmPlayerSurrender(const std::string& PlayerName) {
   // Another player's surrender: told in the message panel, and the game goes on here.
   if (PlayerName != FLobbyScreen->OwnUserId()) {
-    ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
+    FHappenings->ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
     return;
   }
   EndGame("S U R R E N D E R E D", false, false);
@@ -235,7 +216,7 @@ void TfrmMain::CloseGame() {
   FUnits->clear();
   FUnitTarget->clear();
   FForces->clear();
-  FZonesUnderAttack = 0;
+  FHappenings->SetZonesUnderAttack(0);
   if (FMidi->IsPlaying()) FMidi->Stop();
   FMidi->Close();
   FSelectedUnits.clear();

@@ -27,6 +27,7 @@
 #include "ui/GameScreenControls.h"
 #include "ui/GameWindows.h"
 #include "ui/LobbyScreen.h"
+#include "ui/GameHappenings.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/DiplomacyForm.h"
@@ -121,18 +122,12 @@ bool TfrmMain::StartGame(const TGameSetUp& SetUp) {
 void TfrmMain::ResetGameScreen() {
   FPhase = TGamePhase::Running;
   FControls.FinalScore->hide();
-  FMessage->hide();
-  FNotify->hide();
   if (FNavigator) FNavigator->InvalidateBackground();
   FUnits->clear();
   FUnitTarget->clear();
   FImpulsesSinceScorePoint = ScorePointImpulses;
   SetBannerText("");
-  // The last game's event is gone with its rules: no button, nothing to show.
-  FRandomEventButton->hide();
-  FRandomEventNotice = rnNone;
-  FPendingRandomEvent = nullptr;
-  ClearWarRecord();
+  FHappenings->NewGame();
   FControls.Pages->raise();
   FTimerExplosions->SetEnabled(true);
 }

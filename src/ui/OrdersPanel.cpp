@@ -56,6 +56,7 @@
 #include "ui/FormationsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ResearchForm.h"
@@ -861,7 +862,7 @@ void TOrdersPanel::btnDiplomacyClick() {
     IssueOrder(ordDeclareWar, {IntToStr(Nation->GetIndex()), IntToStr(Form->Target()->GetIndex())});
   } else if (Result == mrOk) {
     const TDiplomacyStep Step = DiplomacyStep(*Nation, *Form->Target(), Form->Action());
-    FMain.ShowNotify(Step.Notice, Step.Color);
+    FMain.happenings().ShowNotify(Step.Notice, Step.Color);
     if (!Step.Record.empty()) IssueOrderRecord(Step.Record);
   }
 }

@@ -38,6 +38,7 @@
 #include "platform/RegistryManager.h"
 #include "platform/WidgetUtils.h"
 #include "support/GuiTest.h"
+#include "ui/GameHappenings.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
@@ -377,13 +378,13 @@ TEST_F(SoloGameTest, ANewGameForgetsTheLastGamesRandomEvent) {
   TBrenmoorEngine& E = Main.brm();
   ASSERT_GT(E.GetRandomEventCount(), 0);
   E.OnRandomEvent(&E, E.GetRandomEvent(0));
-  ASSERT_TRUE(Main.RandomEventPending());
+  ASSERT_TRUE(Main.happenings().RandomEventPending());
   Main.CloseGame();
 
   // The scenario is read again for the new game: the old event is not kept nor shown.
   StartDuel();
-  EXPECT_FALSE(Main.RandomEventPending());
-  EXPECT_EQ(Main.PendingRandomEvent(), nullptr);
+  EXPECT_FALSE(Main.happenings().RandomEventPending());
+  EXPECT_EQ(Main.happenings().PendingRandomEvent(), nullptr);
   EXPECT_FALSE(Shown(Main, "btnRandomEvent"));
   Main.CloseGame();
 }
