@@ -228,7 +228,9 @@ void TGameHappenings::WireWarEvents() {
       if (TfrmNews* News = NewsWindow(); News && News->News()) (News->News()->*Add)(Nation, Zone);
     };
   };
-  E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) { AddStormSprite(*FMain.FStormFactory, *FMain.FEffects, Storm); };
+  E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) {
+    AddStormSprite(*FMain.FStormFactory, *FMain.FEffects, Storm);
+  };
   E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(*FMain.FEffects, Storm); };
   E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(*FMain.FEffects, Storm); };
   E.OnConquerZone = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {

@@ -41,6 +41,7 @@
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -357,7 +358,7 @@ void TLobbyScreen::lbVexilSubjectsClick() {
 }
 
 void TLobbyScreen::lbVexilSubjectsDblClick() {
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
   const std::string Room = FromQString(Item->text());
@@ -377,10 +378,10 @@ void TLobbyScreen::btnVexilNewChatClick() {
 }
 
 void TLobbyScreen::btnVexilNewGameClick() {
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   FOnlineOptions->show();
   FSoloOptions->hide();
-  FMain.ShowSetupPanel();
+  FMain.FSteps->ShowSetupPanel();
 }
 
 void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
@@ -396,7 +397,7 @@ void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
 }
 
 void TLobbyScreen::btnVexilOpenGameClick() {
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   if (!FMain.LoadGameFile()) return;
   if (FMain.FEngine->IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
   if (!ClaimSavedGameNations()) return;
@@ -472,7 +473,7 @@ bool TLobbyScreen::RestoringSavedGame() const { return FMain.FSession->GetRestor
 
 void TLobbyScreen::vexilBeginSubject() {
   FMain.FClock->SetConnection(FMain.FVexilImpulses.get());
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   const std::string Host = FMain.FVexil->UserCount() > 0 ? FMain.FVexil->Users(0)->UserId() : "";
   // A guest now waits for the host's player list or saved game.
   if (FMain.FSession->RoomBegun(Host) != ssStarting) return;
@@ -481,7 +482,7 @@ void TLobbyScreen::vexilBeginSubject() {
     SetUp.Mode = smHost;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.StartGame(SetUp)) return;
+    if (!FMain.FSteps->StartGame(SetUp)) return;
     FMain.FVexil->SendData("SAVED|" + FMain.FEngine->SaveToString());
     return;
   }
@@ -521,7 +522,7 @@ bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   SetUp.Mode = FMain.FSession->GetHosting() ? smHost : smGuest;
   SetUp.Powers = *Powers;
   SetUp.OwnPlayer = OwnUserId();
-  return FMain.StartGame(SetUp);
+  return FMain.FSteps->StartGame(SetUp);
 }
 
 bool TLobbyScreen::ClaimSavedGameNations() {
@@ -546,7 +547,7 @@ void TLobbyScreen::WireSessionEvents() {
       FMain.FSession->Fire(seStartFailed);
       return;
     }
-    FMain.StartGame(SetUp);
+    FMain.FSteps->StartGame(SetUp);
   };
   S.OnChat = [this](const std::string&, const TChatLine& Chat) {
     if (!FMain.FCurrentNation) return;

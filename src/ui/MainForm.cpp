@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSteps.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
@@ -255,8 +256,10 @@ void TfrmMain::CreateComponents() {
   FClock->SetInterval(TRealTimeEngine::DefaultInterval);
   FClock->SetConnection(FVexilImpulses.get());
   FEngine->SetChangeSink(FClock.get());
-  WireEngineEvents();
-  WireClockEvents();
+  // The game's happenings (news, notices, map effects and sounds) and its steps from the
+  // set-up to the end take the engine's and the clock's events.
+  FHappenings = std::make_unique<TGameHappenings>(*this);
+  FSteps = std::make_unique<TGameSteps>(*this);
   FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
 
   // Sound and music.
@@ -290,14 +293,6 @@ void TfrmMain::CreateTimers() {
   FTimerImage->setInterval(50);
   FTimerImage->setSingleShot(true);
   connect(FTimerImage, &QTimer::timeout, this, [this] { RunGuarded([this] { timerImageTimer(); }); });
-}
-
-void TfrmMain::WireEngineEvents() {
-  // The game's happenings: news, notices, map effects and sounds (GameHappenings.h).
-  FHappenings = std::make_unique<TGameHappenings>(*this);
-  TBrenmoorEngine& E = *FEngine;
-  E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
-  E.OnPlayerSurrender = [this](TBrenmoorEngine*, const std::string& Name) { brmPlayerSurrender(Name); };
 }
 
 void TfrmMain::CreateCaptionBar() {
@@ -354,8 +349,8 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
   return Button;
 }
 
-void TfrmMain::BindClick(const char* ButtonName, void (TfrmMain::*Handler)()) {
-  findChild<TColorButton*>(ButtonName)->OnClick = [this, Handler](TGraphicControl*) { (this->*Handler)(); };
+void TfrmMain::BindClick(const char* ButtonName, std::function<void()> Handler) {
+  findChild<TColorButton*>(ButtonName)->OnClick = [Handler = std::move(Handler)](TGraphicControl*) { Handler(); };
 }
 
 void TfrmMain::CreateScreens() {
@@ -422,13 +417,13 @@ void TfrmMain::CreateTitleScreen() {
     if (B.Name == std::string_view("btnLogin")) FLobbyLogin->UseLoginButton(*Button);
     Top += 36;
   }
-  BindClick("btnAbout", &TfrmMain::btnAboutClick);
-  BindClick("btnExit", &TfrmMain::btnExitClick);
-  BindClick("btnHelp", &TfrmMain::btnHelpClick);
-  BindClick("btnScenarioEditor", &TfrmMain::btnScenarioEditorClick);
-  BindClick("btnNewGame", &TfrmMain::btnNewGameClick);
-  BindClick("btnOpenSavedGame", &TfrmMain::btnOpenSavedGameClick);
-  BindClick("btnEditor", &TfrmMain::btnEditorClick);
+  BindClick("btnAbout", [this] { btnAboutClick(); });
+  BindClick("btnExit", [this] { btnExitClick(); });
+  BindClick("btnHelp", [this] { btnHelpClick(); });
+  BindClick("btnScenarioEditor", [this] { btnScenarioEditorClick(); });
+  BindClick("btnNewGame", [this] { FSteps->btnNewGameClick(); });
+  BindClick("btnOpenSavedGame", [this] { btnOpenSavedGameClick(); });
+  BindClick("btnEditor", [this] { btnEditorClick(); });
   auto* Tips = new TColorButton(FTitle);
   Tips->setObjectName("imTips");
   Tips->setGeometry(16, 397, 40, 40);
@@ -451,7 +446,7 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   FForms = Forms;
   if (!FForms) return;
   FForms->dmScript().SetBrenmoorEngine(FEngine.get());
-  ConnectScriptOrders();
+  FSteps->ConnectScriptOrders(*FForms);
   FHappenings->ConnectWarWindows(*FForms);
   FLobbyScreen->ConnectCommsWindow(FForms->Comms());
   FScriptEditor->UseScriptModule(FForms->dmScript());
@@ -585,7 +580,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmMain::FormClose() {
-  CloseGame();
+  FSteps->CloseGame();
   FTimerMidi->SetEnabled(false);
   FSettings->SaveBounds(*this, "Main");
   if (FForms)

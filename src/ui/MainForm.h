@@ -36,8 +36,7 @@ class TColorMemo;
 class TGraphicPanel;
 class TGameSession;
 class TGameHappenings;
-struct TGameSetUp;
-struct TGameStart;
+class TGameSteps;
 class TBrenmoorZone;
 class TCellImage;
 class TClockRun;
@@ -71,7 +70,6 @@ class TStormSpriteFactory;
 class TSpriteSurfaceView;
 class TStringEncryptor;
 class TSurfaceMapSetLoader;
-class TWindowOrderSink;
 class TThreadedTimer;
 class TUnit;
 class TVexilConnection;
@@ -149,10 +147,6 @@ public:
   void PlaySoundIfEnabled(TSoundBuffer* Sound);
   bool SoundOn() const;
   bool MusicOn() const;
-  // Leaves the running game: the lists and the selection emptied, music and clock stopped,
-  // the game's dialogs cancelled and its tool windows hidden; the lobby or the title screen in
-  // front.
-  void CloseGame();
   // The map set FileName (relative to the current folder) on the map surface: each map zone
   // becomes one zone of the rules engine with its game sprite.
   void LoadMapSet(const std::string& FileName);
@@ -189,27 +183,11 @@ public:
   void cmbCurrentNationClick(int Index);
   void btnFinalScoreClick();
 
-  // --- A game from its set-up to its end ---
-  // The title screen's solo game: the set-up screen with the solo options.
-  void btnNewGameClick();
-  // The set-up screen (SetupScreen.h) in front, its scenario list brought up to date.
-  void ShowSetupPanel();
-  // The game screen for the game of SetUp: a new game (the scenario's zones and units, the
-  // powers handed out) or a loaded one (its own state, players and impulse), the rules taking
-  // orders only from the game's players; the clock starts. A set-up the start refuses is said
-  // and starts nothing (false).
-  bool StartGame(const TGameSetUp& SetUp);
-  // The impulse clock's step after the rules ran: the upkeep, the map's blasts, the date, a victory.
-  void rteAfterProcess();
-  void btnPauseClick();
-  void btnFastAIDuelClick();
-  void btnSurrenderClick();
-  void brmPlayerSurrender(const std::string& PlayerName);
-  void brmRemovePlayer(const std::string& PlayerName);
-  // The game's end: the banner, for a victory the final scores and the free-for-all question,
-  // the clock stopped when Stop (or when the victory does not go on), the selection mode.
-  void EndGame(const std::string& Message, bool IsVictory, bool Stop);
-  bool GameOver() const { return FPhase == TGamePhase::Over; }
+  // --- A game from its set-up to its end (GameSteps.h) ---
+  // The set-up screen in front, the start of a game, the impulse clock's steps, pause, the
+  // fast duel, surrender, the end and the close of a game.
+  TGameSteps& game() { return *FSteps; }
+
   // --- Saved games ---
   // Asks for the file and writes the scrambled state text whole (the old file stays until the
   // new one is complete).
@@ -264,21 +242,9 @@ private:
   // The game screen's toolbar, returned.
   TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
   void CreateSetupScreen();
-  // The steps of StartGame: the last game's traces off the game screen; the nations played
-  // here and the controls the game shows.
-  void ResetGameScreen();
-  void ShowPlayedNations(const TGameStart& Start);
-  // The selection follows the first selected unit to its new zone.
-  void FollowSelectedUnit();
-  // The refreshes after an impulse.
-  void RefreshAfterImpulse();
-  // The computer players' orders go through this window to the clock (MainFormImpulse.cpp).
-  void ConnectScriptOrders();
   // The navigator and its Close button in the navigator window.
   void CreateNavigator(class TGameWindow& Window);
   void CreateArtwork();
-  void WireEngineEvents();
-  void WireClockEvents();
   void FormShow();
   void FormClose();
   // The panels that fill the client area take its rectangle.
@@ -288,7 +254,7 @@ private:
   TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
                            bool Toggle = false, TColorButton* Made = nullptr);
   // Binds the button's click to one of the window's handlers.
-  void BindClick(const char* ButtonName, void (TfrmMain::*Handler)());
+  void BindClick(const char* ButtonName, std::function<void()> Handler);
   QImage LoadArt(const QString& Name) const;
   void lbVictoryConditionsCustomDraw(TOwnerDrawListBox* Control, class QPainter& Canvas, int Index,
                                      const QRect& Rect, unsigned State);
@@ -304,9 +270,10 @@ private:
   std::unique_ptr<TSpriteEngine> FEffects;
   std::unique_ptr<TStormSpriteFactory> FStormFactory;
   std::array<std::unique_ptr<TBombBlastSpriteFactory>, BlastKindCount> FBlastFactories;
-  // The rules' happenings on the game screen, made with the engine's events; freed after the
-  // engine, whose events reach it.
+  // The rules' happenings on the game screen and the game's steps, made with the engine's and
+  // the clock's events; freed after the engine and the clock, whose events reach them.
   std::unique_ptr<TGameHappenings> FHappenings;
+  std::unique_ptr<TGameSteps> FSteps;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
@@ -354,26 +321,18 @@ private:
   std::unique_ptr<TOrdersPanel> FOrders;
   friend class TOrdersPanel;
   friend class TGameHappenings;
+  friend class TGameSteps;
   // The orders panel's lists, which the start and the close of a game empty.
   TBrenmoorUnitListBox* FUnitTarget = nullptr;
   TBrenmoorUnitListBox* FUnits = nullptr;
   class TBrenmoorForcesListBox* FForces = nullptr;
 
-  // A game from its set-up to its end: whether the set-up (and so the game) is one of this
-  // machine alone or an online one, and where the game stands. Over: its end is shown (a
-  // victory, a surrender, a conquest), though the clock may run on, until a game starts again.
-  bool FSoloSetup = true;
-  enum class TGamePhase : std::uint8_t { NoGame, SetUp, Running, Over } FPhase = TGamePhase::NoGame;
   // The set-up screen's controls and steps on pnlGameSetup.
   std::unique_ptr<TSetupScreen> FSetup;
   // The game screen's controls that a game's start, impulses and end reach.
   TGameScreenControls FControls;
-  // The date of the impulse under way (the date label shows it once the impulse is over).
-  double FImpulseDate = 0;
-  int FImpulsesSinceScorePoint = 0;
   // Shared pointers: their classes are complete only where they are made.
   std::shared_ptr<TSurfaceMapSetLoader> FMapSetLoader;
-  std::shared_ptr<TWindowOrderSink> FScriptOrders;
   // The script editor screen's controls and steps on pnlEditor.
   std::unique_ptr<TScriptEditorScreen> FScriptEditor;
   // Online play: the start handshake (the room made here, the begun room's host...) and the

@@ -28,6 +28,7 @@
 #include "ui/FormParts.h"
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSteps.h"
 #include "ui/GameScreenRules.h"
 #include "ui/GameWindows.h"
 #include "ui/NewsForm.h"
@@ -128,13 +129,13 @@ TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
       {"btnScores", "Scores", true, "Show the score history", nullptr},
       {"btnCommunicate", "Chat", true, "Talk with the other players", nullptr},
       {"btnShowOrders", "Orders", true, "Show the orders of your units on the map", nullptr},
-      {"btnPause", "Pause", true, "Pause the game", [this] { btnPauseClick(); }},
-      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { btnFastAIDuelClick(); }},
+      {"btnPause", "Pause", true, "Pause the game", [this] { FSteps->btnPauseClick(); }},
+      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { FSteps->btnFastAIDuelClick(); }},
       {"btnDiplomacy", "", false, "Diplomacy", nullptr},
       {"btnResearch", "Research", false, "Research", [this] { FOrders->btnResearchClick(); }},
       {"btnFormations", "Forms", false, "Formations", [this] { FOrders->btnFormationsClick(); }},
       {"btnFinalScore", "Final", false, "Final scores", [this] { btnFinalScoreClick(); }},
-      {"btnSurrender", "Give up", false, "Surrender", [this] { btnSurrenderClick(); }},
+      {"btnSurrender", "Give up", false, "Surrender", [this] { FSteps->btnSurrenderClick(); }},
       {"btnSave", "Save", false, "Save the game", [this] { btnSaveClick(); }},
       {"btnExitGame", "Exit", false, "Leave the game", [this] { btnExitGameClick(); }},
   };

@@ -16,6 +16,7 @@
 #include "platform/RegistryManager.h"
 #include "platform/TextCodec.h"
 #include "sprites/ZoneSpriteSurface.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/SurfaceMapSetLoader.h"
 
@@ -86,14 +87,14 @@ void TfrmMain::SaveGame() {
 void TfrmMain::btnSaveClick() { SaveGame(); }
 
 bool TfrmMain::ConfirmLeavingGame() {
-  if (!FClock->GetActive() || FPhase == TGamePhase::Over) return true;
+  if (!FSteps->Course().AsksBeforeLeaving(FClock->GetActive())) return true;
   if (!Prompter().Confirm("Are you sure you want to Exit the Game now?")) return false;
   if (Prompter().Confirm("Do you want to Save this Game?")) SaveGame();
   return true;
 }
 
 void TfrmMain::btnExitGameClick() {
-  if (ConfirmLeavingGame()) CloseGame();
+  if (ConfirmLeavingGame()) FSteps->CloseGame();
 }
 
 bool TfrmMain::LoadGameFile() {
@@ -144,7 +145,7 @@ void TfrmMain::btnOpenSavedGameClick() {
     Prompter().ShowMessage(MultiPlayerInSoloMessage);
     return;
   }
-  FSoloSetup = true;
+  FSteps->Course().ChooseKind(TPlayKind::Solo);
   FClock->SetConnection(nullptr);
-  StartGame(SetUp);
+  FSteps->StartGame(SetUp);
 }

@@ -41,6 +41,7 @@
 #include "support/GuiTest.h"
 #include "ui/StandardGameScreen.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "screens/PanelRules.h"
@@ -625,7 +626,7 @@ TEST_F(OrderEntryWindowTest, AnOrderModeEndsWhenTheGameClosesOrASelectedUnitLeav
   Main.Orders().surfaceZoneClick(Berlin);
   Click(Main, "btnMove");
   ASSERT_EQ(Main.Orders().OrderMode(), omMove);
-  Main.CloseGame();
+  Main.game().CloseGame();
   EXPECT_EQ(Main.Orders().OrderMode(), omNone);
   EXPECT_TRUE(Main.findChild<QWidget*>("pageControls")->isVisible());
 }

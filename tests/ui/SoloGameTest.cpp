@@ -40,6 +40,7 @@
 #include "support/GuiTest.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/UnitLists.h"
@@ -308,7 +309,7 @@ TEST_F(SoloGameTest, ASoloGameOfTheStandardScenarioIsSetUpPlayedSavedClosedAndGo
   // show, ends this one.)
   const std::size_t Asked = Prompter.Prompts().size();
   Prompter.AnswerYes();
-  Main.btnSurrenderClick();
+  Main.game().btnSurrenderClick();
   EXPECT_FALSE(Main.rte().GetActive());
   EXPECT_EQ(Main.BannerText(), "S U R R E N D E R E D");
   ASSERT_EQ(Prompter.Prompts().size(), Asked + 1);
@@ -356,7 +357,7 @@ TEST_F(SoloGameTest, AComputerDuelRunsAtFullSpeedUntilItsVictoryIsShownOnceAndTh
   EXPECT_EQ(Main.rte().GetImpulse(), 9);
   QTest::qWait(300);
   EXPECT_EQ(Main.rte().GetImpulse(), 9);
-  EXPECT_TRUE(Main.GameOver());
+  EXPECT_TRUE(Main.game().GameOver());
   EXPECT_TRUE(Shown(Main, "btnFinalScore"));
   // No free-for-all question in a duel of computer players.
   EXPECT_EQ(Prompter.Prompts().size(), 2u);
@@ -379,14 +380,14 @@ TEST_F(SoloGameTest, ANewGameForgetsTheLastGamesRandomEvent) {
   ASSERT_GT(E.GetRandomEventCount(), 0);
   E.OnRandomEvent(&E, E.GetRandomEvent(0));
   ASSERT_TRUE(Main.happenings().RandomEventPending());
-  Main.CloseGame();
+  Main.game().CloseGame();
 
   // The scenario is read again for the new game: the old event is not kept nor shown.
   StartDuel();
   EXPECT_FALSE(Main.happenings().RandomEventPending());
   EXPECT_EQ(Main.happenings().PendingRandomEvent(), nullptr);
   EXPECT_FALSE(Shown(Main, "btnRandomEvent"));
-  Main.CloseGame();
+  Main.game().CloseGame();
 }
 
 TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsTheGameOnce) {
@@ -431,7 +432,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
       EXPECT_EQ(Asked.back(), "FFA will commece after all non-FFA players have left the game.");
       EXPECT_TRUE(E.GetFreeForAll());
       EXPECT_TRUE(Main.rte().GetActive());
-      EXPECT_FALSE(Main.GameOver());
+      EXPECT_FALSE(Main.game().GameOver());
       EXPECT_EQ(Main.BannerText(), "");
       // The game goes on and the scenario's victory is not told again.
       RunImpulses(Main, 2, ImpulsesRun);
@@ -439,7 +440,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
       EXPECT_EQ(Main.BannerText(), "");
     } else {
       EXPECT_FALSE(Main.rte().GetActive());
-      EXPECT_TRUE(Main.GameOver());
+      EXPECT_TRUE(Main.game().GameOver());
       EXPECT_EQ(Main.BannerText(), "Germany is VICTORIOUS!");
       const int At = Main.rte().GetImpulse();
       QTest::qWait(250);
@@ -493,14 +494,14 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
   const auto* Message = Main.findChild<QLabel*>("pnlMessage");
   ASSERT_NE(Message, nullptr);
   EXPECT_EQ(Message->text().toStdString(), "Quillon has Surrendered!");
-  EXPECT_FALSE(Main.GameOver());
+  EXPECT_FALSE(Main.game().GameOver());
   EXPECT_TRUE(Main.rte().GetActive());
 
   // The conquest of the player here ends the game for him; the clock runs on, and leaving asks
   // nothing.
   Main.brm().OnRemovePlayer(&Main.brm(), "[SOLO]");
   EXPECT_EQ(Main.BannerText(), "C O N Q U E R E D !");
-  EXPECT_TRUE(Main.GameOver());
+  EXPECT_TRUE(Main.game().GameOver());
   EXPECT_TRUE(Main.rte().GetActive());
 
   // A save into a folder that is not there is said and the game goes on.
@@ -579,7 +580,7 @@ TEST_F(SoloGameTest, APowersScriptChosenForTheScenarioIsTheOneItsNewGamePlays) {
   ASSERT_TRUE(Main.rte().GetActive());
   EXPECT_EQ(Main.brm().GetNation(2)->GetAIScript(), "Aggressive.brmai");
   EXPECT_EQ(Main.brm().GetNation(1)->GetAIScript(), "");
-  Main.CloseGame();
+  Main.game().CloseGame();
 }
 
 }  // namespace
