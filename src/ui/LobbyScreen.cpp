@@ -42,6 +42,7 @@
 #include "ui/LobbyLogin.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -398,10 +399,10 @@ void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
 
 void TLobbyScreen::btnVexilOpenGameClick() {
   FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
-  if (!FMain.LoadGameFile()) return;
+  if (!FMain.FSaves->LoadGameFile()) return;
   if (FMain.FEngine->IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
   if (!ClaimSavedGameNations()) return;
-  const std::string Base = FromQString(QFileInfo(ToQString(FMain.FSavedGameFile)).fileName());
+  const std::string Base = FromQString(QFileInfo(ToQString(FMain.FSaves->SavedGameFile())).fileName());
   const std::string Shown = Base.substr(0, Base.find('.'));
   if (const auto Refusal = DelimiterRefusal(Shown, "saved game's file name")) return Prompter().ShowMessage(*Refusal);
   const std::vector<std::string> Players = RestoredGamePlayers(*FMain.FEngine);
@@ -543,7 +544,7 @@ void TLobbyScreen::WireSessionEvents() {
     SetUp.Mode = smGuest;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.LoadGameText(Text)) {
+    if (!FMain.FSaves->LoadGameText(Text)) {
       FMain.FSession->Fire(seStartFailed);
       return;
     }

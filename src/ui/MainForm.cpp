@@ -2,6 +2,7 @@
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
@@ -260,6 +261,7 @@ void TfrmMain::CreateComponents() {
   // set-up to the end take the engine's and the clock's events.
   FHappenings = std::make_unique<TGameHappenings>(*this);
   FSteps = std::make_unique<TGameSteps>(*this);
+  FSaves = std::make_unique<TSavedGames>(*this);
   FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
 
   // Sound and music.
@@ -422,7 +424,7 @@ void TfrmMain::CreateTitleScreen() {
   BindClick("btnHelp", [this] { btnHelpClick(); });
   BindClick("btnScenarioEditor", [this] { btnScenarioEditorClick(); });
   BindClick("btnNewGame", [this] { FSteps->btnNewGameClick(); });
-  BindClick("btnOpenSavedGame", [this] { btnOpenSavedGameClick(); });
+  BindClick("btnOpenSavedGame", [this] { FSaves->btnOpenSavedGameClick(); });
   BindClick("btnEditor", [this] { btnEditorClick(); });
   auto* Tips = new TColorButton(FTitle);
   Tips->setObjectName("imTips");
@@ -569,7 +571,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::closeEvent(QCloseEvent* Event) {
   // A game under way is left only as the Exit button leaves it: asked, and offered a save.
   bool Stay = false;
-  RunGuarded([&] { Stay = !ConfirmLeavingGame(); });
+  RunGuarded([&] { Stay = !FSaves->ConfirmLeavingGame(); });
   if (Stay) {
     Event->ignore();
     return;

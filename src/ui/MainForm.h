@@ -37,6 +37,7 @@ class TGraphicPanel;
 class TGameSession;
 class TGameHappenings;
 class TGameSteps;
+class TSavedGames;
 class TBrenmoorZone;
 class TCellImage;
 class TClockRun;
@@ -69,7 +70,6 @@ class TSpriteSurfaceScroller;
 class TStormSpriteFactory;
 class TSpriteSurfaceView;
 class TStringEncryptor;
-class TSurfaceMapSetLoader;
 class TThreadedTimer;
 class TUnit;
 class TVexilConnection;
@@ -188,22 +188,9 @@ public:
   // fast duel, surrender, the end and the close of a game.
   TGameSteps& game() { return *FSteps; }
 
-  // --- Saved games ---
-  // Asks for the file and writes the scrambled state text whole (the old file stays until the
-  // new one is complete).
-  void SaveGame();
-  void btnSaveClick();
-  // Leaving a game under way (the Exit button, or closing the window) asks first whether to
-  // leave and then whether to save; false when the player stays.
-  bool ConfirmLeavingGame();
-  void btnExitGameClick();
-  // Asks for a saved game and loads it into the engine: true when one was loaded. A file that
-  // cannot be read, or a text the engine refuses, is said and leaves the game as it was.
-  bool LoadGameFile();
-  // A saved game's state text (already descrambled) into the engine; a text it refuses is said
-  // and leaves the game as it was.
-  bool LoadGameText(const std::string& Text);
-  void btnOpenSavedGameClick();
+  // --- Saved games (SavedGames.h) ---
+  // Saving, leaving a game with the offer to save, opening a saved game and loading one.
+  TSavedGames& saves() { return *FSaves; }
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
   void btnEditorClick();
@@ -274,6 +261,7 @@ private:
   // the clock's events; freed after the engine and the clock, whose events reach them.
   std::unique_ptr<TGameHappenings> FHappenings;
   std::unique_ptr<TGameSteps> FSteps;
+  std::unique_ptr<TSavedGames> FSaves;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
@@ -322,6 +310,7 @@ private:
   friend class TOrdersPanel;
   friend class TGameHappenings;
   friend class TGameSteps;
+  friend class TSavedGames;
   // The orders panel's lists, which the start and the close of a game empty.
   TBrenmoorUnitListBox* FUnitTarget = nullptr;
   TBrenmoorUnitListBox* FUnits = nullptr;
@@ -331,8 +320,6 @@ private:
   std::unique_ptr<TSetupScreen> FSetup;
   // The game screen's controls that a game's start, impulses and end reach.
   TGameScreenControls FControls;
-  // Shared pointers: their classes are complete only where they are made.
-  std::shared_ptr<TSurfaceMapSetLoader> FMapSetLoader;
   // The script editor screen's controls and steps on pnlEditor.
   std::unique_ptr<TScriptEditorScreen> FScriptEditor;
   // Online play: the start handshake (the room made here, the begun room's host...) and the
@@ -342,6 +329,4 @@ private:
   friend class TLobbyScreen;
   std::unique_ptr<TLobbyLogin> FLobbyLogin;
   std::unique_ptr<TLobbyScreen> FLobbyScreen;
-  // The file the last saved game was opened from.
-  std::string FSavedGameFile;
 };

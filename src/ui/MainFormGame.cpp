@@ -29,6 +29,7 @@
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
 #include "ui/GameScreenRules.h"
 #include "ui/GameWindows.h"
 #include "ui/NewsForm.h"
@@ -136,8 +137,8 @@ TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
       {"btnFormations", "Forms", false, "Formations", [this] { FOrders->btnFormationsClick(); }},
       {"btnFinalScore", "Final", false, "Final scores", [this] { btnFinalScoreClick(); }},
       {"btnSurrender", "Give up", false, "Surrender", [this] { FSteps->btnSurrenderClick(); }},
-      {"btnSave", "Save", false, "Save the game", [this] { btnSaveClick(); }},
-      {"btnExitGame", "Exit", false, "Leave the game", [this] { btnExitGameClick(); }},
+      {"btnSave", "Save", false, "Save the game", [this] { FSaves->btnSaveClick(); }},
+      {"btnExitGame", "Exit", false, "Leave the game", [this] { FSaves->btnExitGameClick(); }},
   };
   // Each button shows its picture (a caption only where the picture is missing).
   int Left = 2;

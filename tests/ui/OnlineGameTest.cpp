@@ -49,6 +49,7 @@
 #include "ui/LobbyScreen.h"
 #include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/SavedGames.h"
 #include "ui/TitleLogIn.h"
 
 namespace {
@@ -389,7 +390,7 @@ TEST_F(OnlineGameTest, ASavedOnlineGameIsRestoredByItsHostAndJoinedByItsPlayerOn
   StartStandardGame(false);
   RunInStep(2);
   Prompter.ChooseFile(SaveFile);
-  Ann.Main().SaveGame();
+  Ann.Main().saves().SaveGame();
   for (TPlayer* P : {&Ann, &Bob}) P->Main().game().CloseGame();
   ASSERT_TRUE(Ann.InRoom("Lobby Chat", 2));
 

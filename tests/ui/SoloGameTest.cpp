@@ -42,6 +42,7 @@
 #include "ui/GameWindows.h"
 #include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/SavedGames.h"
 #include "ui/OrdersPanel.h"
 #include "ui/UnitLists.h"
 
@@ -484,7 +485,7 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
   RunImpulses(Main, 2, ImpulsesRun);
   const std::string State = Main.brm().SaveToString();
   Prompter.ChooseFile(Damaged);
-  EXPECT_FALSE(Main.LoadGameFile());
+  EXPECT_FALSE(Main.saves().LoadGameFile());
   EXPECT_EQ(Main.brm().SaveToString(), State);
   EXPECT_TRUE(Main.rte().GetActive());
   EXPECT_EQ(Main.CurrentNation(), Main.brm().FindNation("France"));
