@@ -3,6 +3,7 @@
 #include "ui/GameHappenings.h"
 #include "ui/GameSteps.h"
 #include "ui/SavedGames.h"
+#include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScriptEditorScreen.h"
 #include "ui/SetupScreen.h"
@@ -13,24 +14,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 #include <string_view>
 
-#include "controls/AboutDialog.h"
 #include "controls/CaptionBarArt.h"
 #include "controls/CellImage.h"
 #include "controls/ColorButton.h"
 #include "controls/ElasticPanel.h"
 #include "controls/OwnerDrawListBox.h"
 #include "controls/PGDsgFrm.h"
-#include "controls/TipDialog.h"
-#include "controls/TransparentGlyph.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/ImpulseAssigner.h"
 #include "engine/RealTimeEngine.h"
@@ -60,7 +56,6 @@
 #include "ui/GameScreenRules.h"
 #include "ui/FormParts.h"
 #include "ui/GameWindows.h"
-#include "ui/Help.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
 #include "ui/LobbyScreen.h"
@@ -81,7 +76,6 @@ const QColor Navy(0, 0, 128);
 
 // The scrambling key of the lobby lines, the saved games and the server address file.
 constexpr const char* ScramblerKey = "MorqTeln";
-constexpr const char* ScenarioEditorFiles[] = {"BrenmoorScenarioEditor", "BrenmoorScenarioEditor.exe"};
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 std::string ProgramFile(const QString& Name) { return FromQString(QDir(ProgramFolder()).filePath(Name)); }
@@ -103,13 +97,6 @@ std::optional<QCursor> LoadCursorFile(const QString& FileName) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, const QRect& Bounds) {
-  auto* Label = new QLabel(Text, Parent);
-  Label->setObjectName(Name);
-  Label->setGeometry(Bounds);
-  return Label;
 }
 
 TElasticPanel* MakeScreen(QWidget* Parent, const char* Name) {
@@ -163,15 +150,6 @@ std::unique_ptr<TVexilConnection> MakeLobbyConnection(TRegistryManager& Settings
   Vexil->OnEncryptString = [&Encrypt](TVexilConnection*, std::string& Line) { Encrypt.EncryptString(Line); };
   Vexil->OnDecryptString = [&Encrypt](TVexilConnection*, std::string& Line) { Encrypt.DecryptString(Line); };
   return Vexil;
-}
-
-std::unique_ptr<TAboutDialog> MakeAboutDialog() {
-  auto About = std::make_unique<TAboutDialog>();
-  About->SetVersion("4.0 Build 2");
-  About->SetCredits({"Brenmoor", "", "A game of the Second World War", "", "Design and programming",
-                     "Quillfen", "", "Map, sounds and music", "made by the game's own tools", "",
-                     "Thank you for playing!"});
-  return About;
 }
 
 }  // namespace
@@ -270,10 +248,6 @@ void TfrmMain::CreateComponents() {
   for (const auto& [Name, File] : SoundFiles()) FSounds[Name] = LoadGameSound(*FMixer, File);
   SetMusicDevice(nullptr);
 
-  // Dialogs.
-  FTips = std::make_unique<TOSKTipDlg>();
-  SetUpBrenmoorTips(*FTips);
-  FAbout = MakeAboutDialog();
   CreateTimers();
 
   // Screen cursors, by file name from the current folder.
@@ -290,11 +264,6 @@ void TfrmMain::CreateTimers() {
   FTimerExplosions = new TThreadedTimer(this);
   FTimerExplosions->setObjectName("timerExplosions");
   FTimerExplosions->SetInterval(500);
-  FTimerImage = new QTimer(this);
-  FTimerImage->setObjectName("timerImage");
-  FTimerImage->setInterval(50);
-  FTimerImage->setSingleShot(true);
-  connect(FTimerImage, &QTimer::timeout, this, [this] { RunGuarded([this] { timerImageTimer(); }); });
 }
 
 void TfrmMain::CreateCaptionBar() {
@@ -351,13 +320,10 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
   return Button;
 }
 
-void TfrmMain::BindClick(const char* ButtonName, std::function<void()> Handler) {
-  findChild<TColorButton*>(ButtonName)->OnClick = [Handler = std::move(Handler)](TGraphicControl*) { Handler(); };
-}
-
 void TfrmMain::CreateScreens() {
   CreateArtwork();
-  CreateTitleScreen();
+  FTitle = MakeScreen(this, "pnlTitle");
+  FTitleScreen = std::make_unique<TTitleScreen>(*this, *FTitle);
   FGameSetup = MakeScreen(this, "pnlGameSetup");
   CreateSetupScreen();
   FGame = MakeScreen(this, "pnlGame");
@@ -399,44 +365,6 @@ void TfrmMain::CreateArtwork() {
     Cells->setObjectName(Name);
     Cells->SetPicture(QPixmap::fromImage(LoadArt(Name)));
   }
-}
-
-void TfrmMain::CreateTitleScreen() {
-  FTitle = MakeScreen(this, "pnlTitle");
-  FTitlePicture = MakeLabel(FTitle, "imTitle", "", {0, 0, DesignWidth, DesignHeight});
-  FTitlePicture->setScaledContents(true);
-  struct TTitleButton {
-    const char* Name;
-    const char* Caption;
-  };
-  const TTitleButton Buttons[] = {{"btnNewGame", "Solo Game"},         {"btnLogin", "Online Game"},
-                                  {"btnOpenSavedGame", "Saved Game"},   {"btnEditor", "Script Editor"},
-                                  {"btnScenarioEditor", "Scenario Editor"}, {"btnAbout", "About"},
-                                  {"btnHelp", "Help"},                  {"btnExit", "Exit"}};
-  int Top = 120;
-  for (const TTitleButton& B : Buttons) {
-    TColorButton* Button = MakeButton(FTitle, B.Name, B.Caption, {492, Top, 124, 28});
-    if (B.Name == std::string_view("btnLogin")) FLobbyLogin->UseLoginButton(*Button);
-    Top += 36;
-  }
-  BindClick("btnAbout", [this] { btnAboutClick(); });
-  BindClick("btnExit", [this] { btnExitClick(); });
-  BindClick("btnHelp", [this] { btnHelpClick(); });
-  BindClick("btnScenarioEditor", [this] { btnScenarioEditorClick(); });
-  BindClick("btnNewGame", [this] { FSteps->btnNewGameClick(); });
-  BindClick("btnOpenSavedGame", [this] { FSaves->btnOpenSavedGameClick(); });
-  BindClick("btnEditor", [this] { btnEditorClick(); });
-  auto* Tips = new TColorButton(FTitle);
-  Tips->setObjectName("imTips");
-  Tips->setGeometry(16, 397, 40, 40);
-  Tips->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(LoadTipBitmap())));
-  Tips->SetStretch(true);
-  Tips->SetColor(Qt::black);
-  Tips->SetColorHighlight(Qt::black);
-  Tips->SetColorShadow(Qt::black);
-  Tips->SetColorHot(Qt::yellow);
-  Tips->setToolTip("Tip of the day");
-  Tips->OnClick = [this](TGraphicControl*) { imTipsClick(); };
 }
 
 TColorMemo* TfrmMain::memoScript() const { return FScriptEditor->Memo(); }
@@ -533,7 +461,7 @@ void TfrmMain::resizeEvent(QResizeEvent* Event) {
 
 bool TfrmMain::event(QEvent* Event) {
   if (Event->type() == QEvent::Type(WM_SHOWSTARTUPTIP)) {
-    RunGuarded([this] { ShowStartupTip(); });
+    RunGuarded([this] { FTitleScreen->ShowStartupTip(); });
     return true;
   }
   if (Event->type() == QEvent::ContentsRectChange) PlaceScreens();
@@ -550,14 +478,12 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 void TfrmMain::FormShow() {
-  bool EditorThere = false;
-  for (const char* Name : ScenarioEditorFiles) EditorThere = EditorThere || QFileInfo(ToQString(ProgramFile(Name))).isFile();
-  findChild<TColorButton*>("btnScenarioEditor")->setVisible(EditorThere);
+  FTitleScreen->ShowScenarioEditorWhereItIs();
   // The zone sprites' icon sheets: factories, rich resources, unit tallies, capital, port,
   // airfield and rocket site. A sheet that cannot be read is said, and the rest goes on.
   RunGuarded([] { TBrenmoorZoneSprite::LoadIconCanvasesFromFolder(FromQString(ProgramFolder())); });
   // The title picture loads just after the window first shows.
-  FTimerImage->start();
+  FTitleScreen->timerImage().start();
   QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_SHOWSTARTUPTIP)));
   FSettings->RestoreBounds(*this, "Main");
   if (FForms)
@@ -597,29 +523,6 @@ void TfrmMain::FormClose() {
 void TfrmMain::SetBannerText(const std::string& Text) {
   FBannerText = Text;
   if (FSurfaceView) FSurfaceView->update();
-}
-
-// --- The title screen's actions ---
-
-void TfrmMain::ShowStartupTip() { RunTipOfTheDay(*FTips, *FSettings, true); }
-void TfrmMain::imTipsClick() { RunTipOfTheDay(*FTips, *FSettings, false); }
-void TfrmMain::btnAboutClick() { FAbout->Execute(); }
-void TfrmMain::btnExitClick() { close(); }
-void TfrmMain::btnHelpClick() { ShowHelpTopic(GameArt::MainHelpTopic); }
-
-void TfrmMain::btnScenarioEditorClick() {
-  for (const char* Name : ScenarioEditorFiles) {
-    const QString File = ToQString(ProgramFile(Name));
-    if (QFileInfo(File).isFile()) {
-      QProcess::startDetached(File, {}, ProgramFolder());
-      return;
-    }
-  }
-}
-
-void TfrmMain::timerImageTimer() {
-  FTimerImage->stop();
-  FTitlePicture->setPixmap(QPixmap(QDir(ProgramFolder()).filePath(GameArt::TitlePicture)));
 }
 
 // --- Sound and music ---

@@ -2,8 +2,11 @@
 // The main window: the composition root of the game. It owns the rules engine, the impulse
 // clock and its schedule, the map surface with its view and effects, the lobby connection, the
 // scrambler, the settings store, the sound mixer with the game's sounds, the music player, the
-// timers, the tip and about dialogs, and the six screens of the game, one in front at a time.
-// Its handlers stay thin: what they decide lives in GameScreenRules.h and the core.
+// timers, and the six screens of the game, one in front at a time. The screens' parts each hold
+// their own controls and steps: the title screen (TitleScreen.h), the set-up (SetupScreen.h),
+// the game's steps (GameSteps.h), its happenings (GameHappenings.h), the orders beside the map
+// (OrdersPanel.h), saved games (SavedGames.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the
+// script editor (ScriptEditorScreen.h). What they decide lives in src/screens and the core.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +30,6 @@ class QPainter;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
-class TAboutDialog;
 class TBrenmoorEngine;
 class TBrenmoorBrain;
 class TBrenmoorForms;
@@ -38,6 +40,7 @@ class TGameSession;
 class TGameHappenings;
 class TGameSteps;
 class TSavedGames;
+class TTitleScreen;
 class TBrenmoorZone;
 class TCellImage;
 class TClockRun;
@@ -48,7 +51,6 @@ class TImpulseAssigner;
 class TMediaPlayer;
 class TMediaPlayerEx;
 class TNation;
-class TOSKTipDlg;
 class TOrdersPanel;
 struct TGameBars;
 class TBrenmoorUnitListBox;
@@ -118,7 +120,6 @@ public:
   // The music player plays through Device from now on (the synthesiser by default).
   void SetMusicDevice(std::unique_ptr<TMediaPlayer> Device);
   TThreadedTimer& timerExplosions() { return *FTimerExplosions; }
-  QTimer& timerImage() { return *FTimerImage; }
   // The sound buffer of that name (sndButton, sndClick...); nullptr for another name.
   TSoundBuffer* Sound(const std::string& Name) const;
   // Screen cursors: 1 the target cursor, 2 the busy cursor (the default arrow when its file is
@@ -132,6 +133,8 @@ public:
   TElasticPanel* pnlLobby() const { return FLobby; }
   TElasticPanel* pnlHallOfFame() const { return FHallOfFame; }
   TElasticPanel* pnlEditor() const { return FEditor; }
+  // The title screen's buttons, picture, tip of the day and about dialog (TitleScreen.h).
+  TTitleScreen& title() { return *FTitleScreen; }
   // Brings Screen to the front.
   void ShowScreen(TElasticPanel* Screen);
   // The screen in front.
@@ -171,15 +174,8 @@ public:
   TOrdersPanel& Orders() { return *FOrders; }
 
   // --- Handlers (public so that the game's windows and tests can call them as a click does) ---
-  void ShowStartupTip();
-  void imTipsClick();
-  void btnAboutClick();
-  void btnExitClick();
-  void btnHelpClick();
-  void btnScenarioEditorClick();
   void cbtnMidiClick();
   void timerMidiTimer();
-  void timerImageTimer();
   void cmbCurrentNationClick(int Index);
   void btnFinalScoreClick();
 
@@ -193,7 +189,6 @@ public:
   TSavedGames& saves() { return *FSaves; }
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
-  void btnEditorClick();
   // The set-up screen's choice of the major powers' script files for the engine's scenario:
   // on Proceed into the nations and the settings.
   void SpecifyAIScripts();
@@ -224,7 +219,6 @@ private:
   void CreateTimers();
   void CreateCaptionBar();
   void CreateScreens();
-  void CreateTitleScreen();
   void CreateGameScreen();
   // The game screen's toolbar, returned.
   TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
@@ -240,13 +234,12 @@ private:
   // Made: a button of a derived class, already made, to style instead of a new one.
   TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
                            bool Toggle = false, TColorButton* Made = nullptr);
-  // Binds the button's click to one of the window's handlers.
-  void BindClick(const char* ButtonName, std::function<void()> Handler);
   QImage LoadArt(const QString& Name) const;
   void lbVictoryConditionsCustomDraw(TOwnerDrawListBox* Control, class QPainter& Canvas, int Index,
                                      const QRect& Rect, unsigned State);
 
   TBrenmoorForms* FForms = nullptr;
+  // A latch, not a state: the start-up work of the window's first showing runs once.
   bool FShownOnce = false;
 
   // Components, in the order they are made (and so freed last first).
@@ -262,6 +255,8 @@ private:
   std::unique_ptr<TGameHappenings> FHappenings;
   std::unique_ptr<TGameSteps> FSteps;
   std::unique_ptr<TSavedGames> FSaves;
+  // The title screen's buttons, picture and dialogs on pnlTitle.
+  std::unique_ptr<TTitleScreen> FTitleScreen;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
@@ -271,11 +266,8 @@ private:
   std::unique_ptr<TWaveMixer> FMixer;
   std::map<std::string, std::unique_ptr<TSoundBuffer>> FSounds;
   std::unique_ptr<TMediaPlayerEx> FMidi;
-  std::unique_ptr<TOSKTipDlg> FTips;
-  std::unique_ptr<TAboutDialog> FAbout;
   TThreadedTimer* FTimerMidi = nullptr;
   TThreadedTimer* FTimerExplosions = nullptr;
-  QTimer* FTimerImage = nullptr;
   std::map<int, QCursor> FCursors;
 
   // The caption bar and its switches.
@@ -294,7 +286,6 @@ private:
   TSpriteSurfaceView* FSurfaceView = nullptr;
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;
-  QLabel* FTitlePicture = nullptr;
 
   // Game screen state.
   TNation* FCurrentNation = nullptr;
@@ -311,6 +302,7 @@ private:
   friend class TGameHappenings;
   friend class TGameSteps;
   friend class TSavedGames;
+  friend class TTitleScreen;
   // The orders panel's lists, which the start and the close of a game empty.
   TBrenmoorUnitListBox* FUnitTarget = nullptr;
   TBrenmoorUnitListBox* FUnits = nullptr;

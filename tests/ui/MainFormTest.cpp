@@ -45,6 +45,7 @@
 #include "ui/Help.h"
 #include "ui/Startup.h"
 #include "ui/MainForm.h"
+#include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
 #include "ui/MapScroller.h"
 #include "ui/NavigatorView.h"
@@ -325,7 +326,7 @@ TEST_F(MainFormTest, EachScreenComesToTheFrontAndIsGrabbed) {
     Main.brm().LoadZoneData();
   }
   Main.surface().SetActive(true);
-  ASSERT_TRUE(RunUntil([&] { return !Main.timerImage().isActive(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Main.title().timerImage().isActive(); }));
   EXPECT_FALSE(Main.findChild<QLabel*>("imTitle")->pixmap().isNull());
   for (TElasticPanel* Screen : {Main.pnlTitle(), Main.pnlGameSetup(), Main.pnlGame(), Main.pnlLobby(),
                                 Main.pnlHallOfFame(), Main.pnlEditor()}) {
