@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -317,7 +316,7 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   }
   // The diplomacy window's nations: every living one.
   if (TfrmDiplomacy* Diplomacy = FMain.FForms ? &FMain.FForms->Diplomacy() : nullptr) {
-    Diplomacy->findChild<QListWidget*>("lbNations")->clear();
+    Diplomacy->ClearNations();
     for (int I = 0; I < FMain.FEngine->GetNationCount(); ++I)
       if (FMain.FEngine->GetNation(I)->GetAlive()) Diplomacy->AddNation(FMain.FEngine->GetNation(I));
   }

@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSpinBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -43,6 +42,7 @@
 #include "ui/GameHappenings.h"
 #include "ui/GameSteps.h"
 #include "ui/SavedGames.h"
+#include "ui/SetupScreen.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -192,11 +192,6 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FJoinChat->hide();
   FBuzzer = FMain.MakeButton(&Lobby, "btnBuzzer", "Buzzer", {540, 416, 84, 25}, true);
   FBuzzer->SetDown(true);
-
-  // The set-up screen's controls that a new online game uses; that screen is made first.
-  FOnlineOptions = FMain.findChild<QWidget*>("pnlMultiPlayerGameOptions");
-  FSoloOptions = FMain.findChild<QWidget*>("pnlSoloGameOptions");
-  FPlayers = FMain.findChild<QSpinBox*>("spinPlayers");
 }
 
 void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
@@ -219,7 +214,7 @@ void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
     btnReturnClick();
   };
   // The nations' flags among the game's pictures, made before the screens.
-  FFlags = FMain.FArtwork->findChild<TCellImage*>("cellFlags");
+  FFlags = FMain.FFlags;
 }
 
 void TLobbyScreen::WireLobbyEvents() {
@@ -380,8 +375,7 @@ void TLobbyScreen::btnVexilNewChatClick() {
 
 void TLobbyScreen::btnVexilNewGameClick() {
   FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
-  FOnlineOptions->show();
-  FSoloOptions->hide();
+  FMain.FSetup->ShowOptions(false);
   FMain.FSteps->ShowSetupPanel();
 }
 
@@ -389,7 +383,7 @@ void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
   if (GameName.empty()) return;
   if (const auto Refusal = DelimiterRefusal(GameName, "Game name")) return Prompter().ShowMessage(*Refusal);
   const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.FEngine->GetScenarioFile())).fileName());
-  const int Players = FPlayers->value();
+  const int Players = FMain.FSetup->Players();
   // This machine makes the room and so hosts its game: only the host starts a new game.
   const std::string Room = NewGameRoomName(GameName, Scenario);
   FMain.FSession->MadeRoom(Room, false);

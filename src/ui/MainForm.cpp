@@ -364,6 +364,7 @@ void TfrmMain::CreateArtwork() {
     auto* Cells = new TCellImage(FArtwork);
     Cells->setObjectName(Name);
     Cells->SetPicture(QPixmap::fromImage(LoadArt(Name)));
+    if (Name == std::string_view("cellFlags")) FFlags = Cells;
   }
 }
 

@@ -283,6 +283,8 @@ private:
   TElasticPanel* FHallOfFame = nullptr;
   TElasticPanel* FEditor = nullptr;
   QWidget* FArtwork = nullptr;
+  // The artwork's flags of the nations, a cell each (the set-up and lobby screens draw them).
+  TCellImage* FFlags = nullptr;
   TSpriteSurfaceView* FSurfaceView = nullptr;
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;

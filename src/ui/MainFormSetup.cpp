@@ -28,5 +28,5 @@ void TfrmMain::CreateSetupScreen() {
     FSteps->StartGame(SetUp);
   };
   FSetup = std::make_unique<TSetupScreen>(*this, *FGameSetup, *FEngine, *FSettings,
-                                          *FArtwork->findChild<TCellImage*>("cellFlags"), std::move(Hooks));
+                                          *FFlags, std::move(Hooks));
 }
