@@ -814,10 +814,7 @@ void TOrdersPanel::btnDivideClick() {
   Form->SetUnit(Unit);
   if (Form->exec() != mrOk || !Form->Unit()) return;
   // Both sides must keep forces: the parent unit stays and the new one has something in it.
-  // (The divide window keeps its two lists to itself: they are found by their names.)
-  const auto* Parent = Form->findChild<TBrenmoorForcesListBox*>("lbParent");
-  const auto* New = Form->findChild<TBrenmoorForcesListBox*>("lbNew");
-  if (Parent && New && Parent->count() > 0 && New->count() > 0) IssueOrder(ordDivide, {IntToStr(ID), Form->NewForcesText()});
+  if (Form->BothSidesHaveForces()) IssueOrder(ordDivide, {IntToStr(ID), Form->NewForcesText()});
 }
 
 void TOrdersPanel::BuildUnits(TUnitKind Kind) {
