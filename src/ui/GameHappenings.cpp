@@ -222,6 +222,12 @@ void TGameHappenings::TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZo
 
 void TGameHappenings::WireWarEvents() {
   TBrenmoorEngine& E = *FMain.FEngine;
+  WireMapEvents(E);
+  WireNoticeEvents(E);
+  WireNationEvents(E);
+}
+
+void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
   // The news window's item of a nation and a zone.
   auto NewsOf = [this](void (TWarNews::*Add)(const TNation*, const TBrenmoorZone*)) {
     return [this, Add](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
@@ -263,6 +269,9 @@ void TGameHappenings::WireWarEvents() {
     FMain.PlaySoundIfEnabled(FMain.Sound("sndAtomic"));
     TellNotice(AtomicBombNotice(*Nation, Zone->GetName()), Zone);
   };
+}
+
+void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
   E.OnReinforcement = [this](TBrenmoorEngine*, TZone* Zone) { TellNotice(ReinforcementNotice(Zone->GetName()), nullptr); };
   E.OnUpgradeUnitType = [this](TBrenmoorEngine*, TNation* Nation, TUnitType Type) {
     TellNotice(UnitTypeUpgradeNotice(*Nation, Type), nullptr);
@@ -280,6 +289,9 @@ void TGameHappenings::WireWarEvents() {
   E.OnDiplomacy = [this](TBrenmoorEngine*, TNation* Actor, TNation* Target, int Outcome) {
     TellNotice(DiplomacyNotice(*Actor, Outcome, *Target), Actor->GetCapital());
   };
+}
+
+void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
   E.OnConquerNation = [this](TBrenmoorEngine*, TNation* Conquered, TNation* Conqueror) {
     if (FMain.FForms)
       FMain.FForms->Diplomacy().SelectNation(Conquered);

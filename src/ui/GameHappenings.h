@@ -9,6 +9,7 @@
 
 #include "sprites/BombBlastSprite.h"
 
+class TBrenmoorEngine;
 class TBrenmoorForms;
 class TBrenmoorZone;
 class TColorButton;
@@ -67,7 +68,12 @@ public:
   void timerExplosionsTimer();
 
 private:
+  // The engine's events of the war: those on the map (storms, conquered zones, attacks, rockets,
+  // atomic bombs), those told as notices, and those of nations and units.
   void WireWarEvents();
+  void WireMapEvents(TBrenmoorEngine& E);
+  void WireNoticeEvents(TBrenmoorEngine& E);
+  void WireNationEvents(TBrenmoorEngine& E);
   TfrmNews* NewsWindow() const;
   TfrmScores* ScoresWindow() const;
   // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
