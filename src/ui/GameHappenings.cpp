@@ -33,6 +33,7 @@
 #include "ui/EventForm.h"
 #include "ui/FinalScoresForm.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/NewsForm.h"
@@ -260,13 +261,13 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
     const int DX = Random.Random(6) - 3;
     const int DY = Random.Random(6) - 3;
     AddBlast(bkBombs, Zone, DX, DY, 0);
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndRockets"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndRockets"));
   };
   E.OnAtomicBomb = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     AddBlast(bkAtomic1, Zone, 0, 0, 1);
     AddBlast(bkAtomic2, Zone, 0, 0, 2);
     AddBlast(bkAtomic3, Zone, 0, 0, 3);
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndAtomic"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndAtomic"));
     TellNotice(AtomicBombNotice(*Nation, Zone->GetName()), Zone);
   };
 }
@@ -374,10 +375,10 @@ void TGameHappenings::timerExplosionsTimer() {
   if (!FMain.FClock || !FMain.FClock->GetActive()) return;
   TRandomGenerator& Random = EffectsRandom();
   if (FZonesUnderAttack > 0) {
-    if (TSoundBuffer* Explosion = FMain.Sound("sndExplosion")) {
+    if (TSoundBuffer* Explosion = FMain.sounds().Sound("sndExplosion")) {
       Explosion->SetFrequencyPct(Random.Random(40) + 40);
       Explosion->SetPanning(static_cast<std::int16_t>(Random.Random(10000) - 5000));
-      FMain.PlaySoundIfEnabled(Explosion);
+      FMain.sounds().PlaySoundIfEnabled(Explosion);
     }
     FMain.FTimerExplosions->SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
   }

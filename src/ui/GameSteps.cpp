@@ -45,6 +45,7 @@
 #include "ui/SetupScreen.h"
 #include "ui/LobbyScreen.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/NavigatorView.h"
@@ -122,7 +123,7 @@ void TGameSteps::rteAfterProcess() {
   AfterImpulse(*FMain.FEngine, Hooks);
   // The date of the impulse just played: the same on every machine once it is over.
   FMain.FControls.Date->setText(ToQString(LongDateToStr(FImpulseDate)));
-  if (BombardSoundDue) FMain.PlaySoundIfEnabled(FMain.Sound("sndBombard"));
+  if (BombardSoundDue) FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndBombard"));
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FCourse.TellsVictory())
     if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(*FMain.FEngine)))
@@ -230,8 +231,7 @@ void TGameSteps::CloseGame() {
   FMain.FUnitTarget->clear();
   FMain.FForces->clear();
   FMain.FHappenings->SetZonesUnderAttack(0);
-  if (FMain.FMidi->IsPlaying()) FMain.FMidi->Stop();
-  FMain.FMidi->Close();
+  FMain.FGameSounds->StopMusic();
   FMain.FSelectedUnits.clear();
   FMain.FOrders->EnterOrderMode(0);
   if (FMain.FForms) FMain.FForms->dmScript().StopScripts();

@@ -1,6 +1,7 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSounds.h"
 #include "ui/GameSteps.h"
 #include "ui/SavedGames.h"
 #include "ui/TitleScreen.h"
@@ -47,8 +48,6 @@
 #include "platform/ThreadTimer.h"
 #include "platform/WidgetUtils.h"
 #include "players/ScriptModule.h"
-#include "sound/MediaPlayerEx.h"
-#include "sound/WaveMixer.h"
 #include "sprites/ColorPalette.h"
 #include "sprites/CursorFile.h"
 #include "sprites/StormSprite.h"
@@ -78,7 +77,6 @@ const QColor Navy(0, 0, 128);
 constexpr const char* ScramblerKey = "MorqTeln";
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
-std::string ProgramFile(const QString& Name) { return FromQString(QDir(ProgramFolder()).filePath(Name)); }
 
 // A cursor from a cursor file, its hot spot kept; nothing when the file is missing or cannot be
 // read.
@@ -131,14 +129,6 @@ std::unique_ptr<TZoneSpriteSurface> MakeMapSurface(TColorPalette& Palette) {
   return Surface;
 }
 
-// One of the game's sounds from the program folder's "sounds" (silent when it cannot be read).
-std::unique_ptr<TSoundBuffer> LoadGameSound(TWaveMixer& Mixer, const std::string& File) {
-  auto Buffer = std::make_unique<TSoundBuffer>();
-  Buffer->SetWaveMixer(&Mixer);
-  RunGuarded([&] { Buffer->LoadFromFile(ProgramFile("sounds/" + ToQString(File))); });
-  return Buffer;
-}
-
 // The lobby connection over TLS (the server's certificate trusted as the settings keep it),
 // its lines scrambled with the game's key.
 std::unique_ptr<TVexilConnection> MakeLobbyConnection(TRegistryManager& Settings, TStringEncryptor& Encrypt) {
@@ -153,14 +143,6 @@ std::unique_ptr<TVexilConnection> MakeLobbyConnection(TRegistryManager& Settings
 }
 
 }  // namespace
-
-const std::vector<std::pair<std::string, std::string>>& TfrmMain::SoundFiles() {
-  static const std::vector<std::pair<std::string, std::string>> Files = {
-      {"sndButton", "button.wav"},       {"sndClick", "click.wav"},     {"sndError", "error.wav"},
-      {"sndExplosion", "explosion.wav"}, {"sndBombard", "bombard.wav"}, {"sndAtomic", "atomic.wav"},
-      {"sndRockets", "rockets.wav"},     {"sndBuzz", "buzz.wav"}};
-  return Files;
-}
 
 TfrmMain::TfrmMain(std::unique_ptr<TRegistryManager> Settings, QWidget* Parent) : QWidget(Parent) {
   setObjectName("frmMain");
@@ -190,10 +172,7 @@ TfrmMain::~TfrmMain() {
   FClock.reset();
   FVexilImpulses.reset();
   if (FEngine) FEngine->SetZoneMap(nullptr);
-  if (FMidi) {
-    FMidi->Stop();
-    FMidi->Close();
-  }
+  if (FGameSounds) FGameSounds->StopMusic();
 }
 
 void TfrmMain::CreateComponents() {
@@ -243,10 +222,7 @@ void TfrmMain::CreateComponents() {
   FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
 
   // Sound and music.
-  FMixer = std::make_unique<TWaveMixer>();
-  FMixer->Loaded();
-  for (const auto& [Name, File] : SoundFiles()) FSounds[Name] = LoadGameSound(*FMixer, File);
-  SetMusicDevice(nullptr);
+  FGameSounds = std::make_unique<TGameSounds>(*this);
 
   CreateTimers();
 
@@ -260,7 +236,7 @@ void TfrmMain::CreateTimers() {
   FTimerMidi->setObjectName("timerMidi");
   FTimerMidi->SetInterval(5000);
   FTimerMidi->SetThreadPriority(tpLower);
-  FTimerMidi->OnTimer = [this](TThreadedTimer*) { timerMidiTimer(); };
+  FTimerMidi->OnTimer = [this](TThreadedTimer*) { FGameSounds->timerMidiTimer(); };
   FTimerExplosions = new TThreadedTimer(this);
   FTimerExplosions->setObjectName("timerExplosions");
   FTimerExplosions->SetInterval(500);
@@ -297,7 +273,7 @@ void TfrmMain::CreateCaptionBar() {
     Switch->SetGlyph(LoadCaptionArt(Glyph));
     (std::strcmp(Name, "cbtnSound") == 0 ? FSoundSwitch : FMidiSwitch) = Switch;
   }
-  FMidiSwitch->OnClick = [this](TPGCaptionBarComponent*) { cbtnMidiClick(); };
+  FGameSounds->UseSwitches(*FSoundSwitch, *FMidiSwitch);
 }
 
 TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
@@ -315,7 +291,7 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
   if (Toggle) Button->SetStayDown(true);
   // btnMoveMouseUp: every button of the window clicks.
   Button->OnMouseUp = [this](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    PlaySoundIfEnabled(Sound("sndButton"));
+    FGameSounds->PlaySoundIfEnabled(FGameSounds->Sound("sndButton"));
   };
   return Button;
 }
@@ -413,21 +389,6 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   };
 }
 
-void TfrmMain::SetMusicDevice(std::unique_ptr<TMediaPlayer> Device) {
-  if (FMidi) {
-    FMidi->Stop();
-    FMidi->Close();
-  }
-  FMidi = std::make_unique<TMediaPlayerEx>(std::move(Device));
-  FMidi->SetDirectory(ProgramFile("music"));
-  FMidi->SetRandomGenerator(&EffectsRandom());
-}
-
-TSoundBuffer* TfrmMain::Sound(const std::string& Name) const {
-  const auto It = FSounds.find(Name);
-  return It == FSounds.end() ? nullptr : It->second.get();
-}
-
 QCursor TfrmMain::ScreenCursor(int Index) const {
   const auto It = FCursors.find(Index);
   return It == FCursors.end() ? QCursor(Qt::ArrowCursor) : It->second;
@@ -515,8 +476,8 @@ void TfrmMain::FormClose() {
   if (FForms)
     for (const char* Prefix : PlacementPrefixes)
       if (TGameWindow* Form = FForms->Form(Prefix)) FSettings->SaveBounds(*Form, Prefix);
-  FSettings->WriteInteger("Sound", SwitchSetting(SoundOn()));
-  FSettings->WriteInteger("Music", SwitchSetting(MusicOn()));
+  FSettings->WriteInteger("Sound", SwitchSetting(FGameSounds->SoundOn()));
+  FSettings->WriteInteger("Music", SwitchSetting(FGameSounds->MusicOn()));
 }
 
 // --- The war's record ---
@@ -524,26 +485,4 @@ void TfrmMain::FormClose() {
 void TfrmMain::SetBannerText(const std::string& Text) {
   FBannerText = Text;
   if (FSurfaceView) FSurfaceView->update();
-}
-
-// --- Sound and music ---
-
-bool TfrmMain::SoundOn() const { return FSoundSwitch->Down(); }
-bool TfrmMain::MusicOn() const { return FMidiSwitch->Down(); }
-
-void TfrmMain::PlaySoundIfEnabled(TSoundBuffer* Sound) {
-  if (Sound && SoundOn()) Sound->Play();
-}
-
-void TfrmMain::cbtnMidiClick() {
-  if (MusicOn()) return;
-  if (FMidi->IsPlaying()) FMidi->Stop();
-  FMidi->Close();
-}
-
-void TfrmMain::timerMidiTimer() {
-  if (FClock->GetActive() && MusicOn()) FMidi->PlayNextIfIdle();
-  if (FVexil->Active() && FVexil->LoggedIn() && !FClock->GetActive() && FLobbyScreen->BuzzerOn() &&
-      FVexil->UserCount() >= 2)
-    if (TSoundBuffer* Buzz = Sound("sndBuzz")) Buzz->Play();
 }

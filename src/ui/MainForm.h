@@ -39,6 +39,7 @@ class TGraphicPanel;
 class TGameSession;
 class TGameHappenings;
 class TGameSteps;
+class TGameSounds;
 class TSavedGames;
 class TTitleScreen;
 class TBrenmoorZone;
@@ -48,8 +49,6 @@ class TColorButton;
 class TColorPalette;
 class TElasticPanel;
 class TImpulseAssigner;
-class TMediaPlayer;
-class TMediaPlayerEx;
 class TNation;
 class TOrdersPanel;
 struct TGameBars;
@@ -59,7 +58,6 @@ class TPGCaptionBar;
 class TPGCaptionBarButton;
 class TQtImpulseScheduler;
 class TRealTimeEngine;
-class TSoundBuffer;
 class TSprite;
 class TLobbyLogin;
 class TLobbyScreen;
@@ -77,7 +75,6 @@ class TUnit;
 class TVexilConnection;
 class TVexilUser;
 class TVexilImpulseConnection;
-class TWaveMixer;
 class TZoneSpriteSurface;
 
 class TfrmMain : public QWidget {
@@ -85,8 +82,6 @@ class TfrmMain : public QWidget {
 public:
   // The main window's message that shows the tip of the day once the window is on screen.
   static constexpr int WM_SHOWSTARTUPTIP = 1025;
-  // The game's sounds, by component name, and the files of the program folder's "sounds".
-  static const std::vector<std::pair<std::string, std::string>>& SoundFiles();
 
   // Settings: the store to keep the settings in (nullptr: the user's own).
   explicit TfrmMain(std::unique_ptr<TRegistryManager> Settings = nullptr, QWidget* Parent = nullptr);
@@ -115,13 +110,9 @@ public:
   TVexilConnection& vexil() { return *FVexil; }
   TStringEncryptor& encrypt() { return *FEncrypt; }
   TRegistryManager& reg() { return *FSettings; }
-  TWaveMixer& mixer() { return *FMixer; }
-  TMediaPlayerEx& midi() { return *FMidi; }
-  // The music player plays through Device from now on (the synthesiser by default).
-  void SetMusicDevice(std::unique_ptr<TMediaPlayer> Device);
+  // The game's sounds and music, played as the caption bar's switches stand (GameSounds.h).
+  TGameSounds& sounds() { return *FGameSounds; }
   TThreadedTimer& timerExplosions() { return *FTimerExplosions; }
-  // The sound buffer of that name (sndButton, sndClick...); nullptr for another name.
-  TSoundBuffer* Sound(const std::string& Name) const;
   // Screen cursors: 1 the target cursor, 2 the busy cursor (the default arrow when its file is
   // missing).
   QCursor ScreenCursor(int Index) const;
@@ -146,10 +137,6 @@ public:
   std::vector<TUnit*>& SelectedUnits() { return FSelectedUnits; }
 
   // --- Operations the other windows call ---
-  // Plays Sound only while the caption bar's sound switch is down.
-  void PlaySoundIfEnabled(TSoundBuffer* Sound);
-  bool SoundOn() const;
-  bool MusicOn() const;
   // The map set FileName (relative to the current folder) on the map surface: each map zone
   // becomes one zone of the rules engine with its game sprite.
   void LoadMapSet(const std::string& FileName);
@@ -174,8 +161,6 @@ public:
   TOrdersPanel& Orders() { return *FOrders; }
 
   // --- Handlers (public so that the game's windows and tests can call them as a click does) ---
-  void cbtnMidiClick();
-  void timerMidiTimer();
   void cmbCurrentNationClick(int Index);
   void btnFinalScoreClick();
 
@@ -263,9 +248,7 @@ private:
   std::unique_ptr<TVexilImpulseConnection> FVexilImpulses;
   std::unique_ptr<TQtImpulseScheduler> FScheduler;
   std::unique_ptr<TRealTimeEngine> FClock;
-  std::unique_ptr<TWaveMixer> FMixer;
-  std::map<std::string, std::unique_ptr<TSoundBuffer>> FSounds;
-  std::unique_ptr<TMediaPlayerEx> FMidi;
+  std::unique_ptr<TGameSounds> FGameSounds;
   TThreadedTimer* FTimerMidi = nullptr;
   TThreadedTimer* FTimerExplosions = nullptr;
   std::map<int, QCursor> FCursors;

@@ -57,6 +57,7 @@
 #include "ui/GameWindows.h"
 #include "ui/GameBars.h"
 #include "ui/GameHappenings.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ResearchForm.h"
@@ -514,13 +515,13 @@ void TOrdersPanel::EnterOrderMode(int Mode) {
 void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
   FRoutePoints = FEntry->RoutePoints();
   if (!Step.Refusal.empty()) {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndError"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndError"));
     FOrderError->setText(ToQString(Step.Refusal));
     FOrderError->show();
     FOrderProceed->hide();
     if (Step.FocusQuantity) FRouteQty->setFocus();
   } else {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndClick"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
     if (Step.HideError) FOrderError->hide();
     FOrderProceed->setVisible(Step.ShowProceed);
   }
@@ -543,7 +544,7 @@ void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
 void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
   if (!Zone) return;
   if (OrderMode() == omNone) {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndClick"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
     TBrenmoorZone*& Selected = FMain.FSelectedZone;
     if (Selected && Selected->GetZoneSprite()) Selected->GetZoneSprite()->SetSelected(false);
     Selected = Zone;
