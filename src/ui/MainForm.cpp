@@ -48,6 +48,7 @@
 #include "platform/ThreadTimer.h"
 #include "platform/WidgetUtils.h"
 #include "players/ScriptModule.h"
+#include "sound/MediaPlayerEx.h"
 #include "sprites/ColorPalette.h"
 #include "sprites/CursorFile.h"
 #include "sprites/StormSprite.h"
@@ -172,7 +173,10 @@ TfrmMain::~TfrmMain() {
   FClock.reset();
   FVexilImpulses.reset();
   if (FEngine) FEngine->SetZoneMap(nullptr);
-  if (FGameSounds) FGameSounds->StopMusic();
+  if (FGameSounds) {
+    FGameSounds->midi().Stop();
+    FGameSounds->midi().Close();
+  }
 }
 
 void TfrmMain::CreateComponents() {

@@ -1,12 +1,12 @@
 #pragma once
 // The main window: the composition root of the game. It owns the rules engine, the impulse
 // clock and its schedule, the map surface with its view and effects, the lobby connection, the
-// scrambler, the settings store, the sound mixer with the game's sounds, the music player, the
-// timers, and the six screens of the game, one in front at a time. The screens' parts each hold
-// their own controls and steps: the title screen (TitleScreen.h), the set-up (SetupScreen.h),
-// the game's steps (GameSteps.h), its happenings (GameHappenings.h), the orders beside the map
-// (OrdersPanel.h), saved games (SavedGames.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the
-// script editor (ScriptEditorScreen.h). What they decide lives in src/screens and the core.
+// scrambler, the settings store, the timers, and the six screens of the game, one in front at a
+// time. Its parts each hold their own controls and steps: the title screen (TitleScreen.h), the
+// set-up (SetupScreen.h), the game's steps (GameSteps.h), its happenings (GameHappenings.h), the
+// orders beside the map (OrdersPanel.h), saved games (SavedGames.h), sounds and music
+// (GameSounds.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the script editor
+// (ScriptEditorScreen.h). What they decide lives in src/screens and the core.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -23,13 +23,11 @@
 #include "ui/GameScreenControls.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPainter;
 class QStackedWidget;
 class QTabWidget;
-class QTimer;
 class TBrenmoorEngine;
 class TBrenmoorBrain;
 class TBrenmoorForms;
@@ -172,6 +170,7 @@ public:
   // --- Saved games (SavedGames.h) ---
   // Saving, leaving a game with the offer to save, opening a saved game and loading one.
   TSavedGames& saves() { return *FSaves; }
+
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
   // The set-up screen's choice of the major powers' script files for the engine's scenario:
@@ -235,13 +234,12 @@ private:
   std::unique_ptr<TSpriteEngine> FEffects;
   std::unique_ptr<TStormSpriteFactory> FStormFactory;
   std::array<std::unique_ptr<TBombBlastSpriteFactory>, BlastKindCount> FBlastFactories;
-  // The rules' happenings on the game screen and the game's steps, made with the engine's and
-  // the clock's events; freed after the engine and the clock, whose events reach them.
+  // The rules' happenings on the game screen, the game's steps and the saved games, made after
+  // the clock with the engine's and the clock's events: freed after the engine and the clock,
+  // whose events reach them and which reads saved games' map sets through them.
   std::unique_ptr<TGameHappenings> FHappenings;
   std::unique_ptr<TGameSteps> FSteps;
   std::unique_ptr<TSavedGames> FSaves;
-  // The title screen's buttons, picture and dialogs on pnlTitle.
-  std::unique_ptr<TTitleScreen> FTitleScreen;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
@@ -293,6 +291,8 @@ private:
   TBrenmoorUnitListBox* FUnits = nullptr;
   class TBrenmoorForcesListBox* FForces = nullptr;
 
+  // The title screen's buttons, picture and dialogs on pnlTitle.
+  std::unique_ptr<TTitleScreen> FTitleScreen;
   // The set-up screen's controls and steps on pnlGameSetup.
   std::unique_ptr<TSetupScreen> FSetup;
   // The game screen's controls that a game's start, impulses and end reach.
