@@ -53,6 +53,8 @@ void TfrmDiplomacy::SetCellFlags(TCellImage* Value) {
   FNations->viewport()->update();
 }
 
+void TfrmDiplomacy::ClearNations() { FNations->clear(); }
+
 void TfrmDiplomacy::AddNation(TNation* Nation) {
   auto* Row = new QListWidgetItem(ToQString(Nation->GetName()));
   Row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(Nation)));

@@ -23,7 +23,8 @@ public:
   void SetCurrentNation(TNation* Value) { FCurrent = Value; }
   // The nations' flags (the main window's picture grid, column = nation index). Not owned.
   void SetCellFlags(TCellImage* Value);
-  // A line for the nation in lbNations.
+  // lbNations emptied; a line for the nation in it.
+  void ClearNations();
   void AddNation(TNation* Nation);
   TNation* NationOf(int Row) const;
   // Selects the line of that nation.

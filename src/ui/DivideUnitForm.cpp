@@ -68,6 +68,8 @@ void TfrmDivideUnit::SetUnit(TUnit* Unit) {
   FProceed->setVisible(true);
 }
 
+bool TfrmDivideUnit::BothSidesHaveForces() const { return FParent->count() > 0 && FNew->count() > 0; }
+
 std::string TfrmDivideUnit::NewForcesText() const { return ForceCountsText(Forces().New); }
 
 TDivideForces TfrmDivideUnit::Forces() const {

@@ -24,6 +24,8 @@ public:
   TUnit* Unit() const { return FUnit; }
   // The new unit's counts for the divide order: each type's quantity followed by "#".
   std::string NewForcesText() const;
+  // Both sides keep forces: the parent unit stays and the new one has something in it.
+  bool BothSidesHaveForces() const;
   // Called after each impulse while the window is open, with the unit (nullptr when it is gone).
   void RefreshForUnit(TUnit* Unit);
   // One of the selected type of From moves to To.

@@ -12,6 +12,7 @@
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyScreen.h"
 #include "ui/LoginForm.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 
 using enum TLobbyEvent;
@@ -106,7 +107,7 @@ void TLobbyLogin::vexilDisconnected() {
   FPresence.Fire(leDisconnected);
   // An online game cannot go on without the lobby: it ends here first, so that no question of
   // the game (a victory's free-for-all...) comes up behind the message or after it.
-  if (FMain.FClock->GetActive() && FMain.FClock->GetConnection()) FMain.CloseGame();
+  if (FMain.FClock->GetActive() && FMain.FClock->GetConnection()) FMain.FSteps->CloseGame();
   FMain.ShowScreen(FMain.FTitle);
   // An attempt that never reached the server says where it tried.
   const TVexilConnection& V = *FMain.FVexil;

@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSpinBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -40,6 +39,10 @@
 #include "ui/GameWindows.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
+#include "ui/GameHappenings.h"
+#include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
+#include "ui/SetupScreen.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -189,11 +192,6 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FJoinChat->hide();
   FBuzzer = FMain.MakeButton(&Lobby, "btnBuzzer", "Buzzer", {540, 416, 84, 25}, true);
   FBuzzer->SetDown(true);
-
-  // The set-up screen's controls that a new online game uses; that screen is made first.
-  FOnlineOptions = FMain.findChild<QWidget*>("pnlMultiPlayerGameOptions");
-  FSoloOptions = FMain.findChild<QWidget*>("pnlSoloGameOptions");
-  FPlayers = FMain.findChild<QSpinBox*>("spinPlayers");
 }
 
 void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
@@ -216,7 +214,7 @@ void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
     btnReturnClick();
   };
   // The nations' flags among the game's pictures, made before the screens.
-  FFlags = FMain.FArtwork->findChild<TCellImage*>("cellFlags");
+  FFlags = FMain.FFlags;
 }
 
 void TLobbyScreen::WireLobbyEvents() {
@@ -287,7 +285,7 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
     }
   UpdateSubjectCaption();
   if (FMain.FClock->GetActive() && FMain.FClock->DropUser(Id)) {
-    FMain.ShowMessagePanel(Id + " has Dropped", NoticeYellow);
+    FMain.happenings().ShowMessagePanel(Id + " has Dropped", NoticeYellow);
     Prompter().ShowMessage(Id + " has dropped from the Game!");
     return;
   }
@@ -356,7 +354,7 @@ void TLobbyScreen::lbVexilSubjectsClick() {
 }
 
 void TLobbyScreen::lbVexilSubjectsDblClick() {
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
   const std::string Room = FromQString(Item->text());
@@ -376,17 +374,16 @@ void TLobbyScreen::btnVexilNewChatClick() {
 }
 
 void TLobbyScreen::btnVexilNewGameClick() {
-  FMain.FSoloSetup = false;
-  FOnlineOptions->show();
-  FSoloOptions->hide();
-  FMain.ShowSetupPanel();
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
+  FMain.FSetup->ShowOptions(false);
+  FMain.FSteps->ShowSetupPanel();
 }
 
 void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
   if (GameName.empty()) return;
   if (const auto Refusal = DelimiterRefusal(GameName, "Game name")) return Prompter().ShowMessage(*Refusal);
   const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.FEngine->GetScenarioFile())).fileName());
-  const int Players = FPlayers->value();
+  const int Players = FMain.FSetup->Players();
   // This machine makes the room and so hosts its game: only the host starts a new game.
   const std::string Room = NewGameRoomName(GameName, Scenario);
   FMain.FSession->MadeRoom(Room, false);
@@ -395,11 +392,11 @@ void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
 }
 
 void TLobbyScreen::btnVexilOpenGameClick() {
-  FMain.FSoloSetup = false;
-  if (!FMain.LoadGameFile()) return;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
+  if (!FMain.FSaves->LoadGameFile()) return;
   if (FMain.FEngine->IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
   if (!ClaimSavedGameNations()) return;
-  const std::string Base = FromQString(QFileInfo(ToQString(FMain.FSavedGameFile)).fileName());
+  const std::string Base = FromQString(QFileInfo(ToQString(FMain.FSaves->SavedGameFile())).fileName());
   const std::string Shown = Base.substr(0, Base.find('.'));
   if (const auto Refusal = DelimiterRefusal(Shown, "saved game's file name")) return Prompter().ShowMessage(*Refusal);
   const std::vector<std::string> Players = RestoredGamePlayers(*FMain.FEngine);
@@ -471,7 +468,7 @@ bool TLobbyScreen::RestoringSavedGame() const { return FMain.FSession->GetRestor
 
 void TLobbyScreen::vexilBeginSubject() {
   FMain.FClock->SetConnection(FMain.FVexilImpulses.get());
-  FMain.FSoloSetup = false;
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
   const std::string Host = FMain.FVexil->UserCount() > 0 ? FMain.FVexil->Users(0)->UserId() : "";
   // A guest now waits for the host's player list or saved game.
   if (FMain.FSession->RoomBegun(Host) != ssStarting) return;
@@ -480,7 +477,7 @@ void TLobbyScreen::vexilBeginSubject() {
     SetUp.Mode = smHost;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.StartGame(SetUp)) return;
+    if (!FMain.FSteps->StartGame(SetUp)) return;
     FMain.FVexil->SendData("SAVED|" + FMain.FEngine->SaveToString());
     return;
   }
@@ -520,7 +517,7 @@ bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   SetUp.Mode = FMain.FSession->GetHosting() ? smHost : smGuest;
   SetUp.Powers = *Powers;
   SetUp.OwnPlayer = OwnUserId();
-  return FMain.StartGame(SetUp);
+  return FMain.FSteps->StartGame(SetUp);
 }
 
 bool TLobbyScreen::ClaimSavedGameNations() {
@@ -541,11 +538,11 @@ void TLobbyScreen::WireSessionEvents() {
     SetUp.Mode = smGuest;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.LoadGameText(Text)) {
+    if (!FMain.FSaves->LoadGameText(Text)) {
       FMain.FSession->Fire(seStartFailed);
       return;
     }
-    FMain.StartGame(SetUp);
+    FMain.FSteps->StartGame(SetUp);
   };
   S.OnChat = [this](const std::string&, const TChatLine& Chat) {
     if (!FMain.FCurrentNation) return;

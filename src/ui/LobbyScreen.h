@@ -12,7 +12,6 @@
 class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
-class QSpinBox;
 class QTreeWidget;
 class QWidget;
 class TCellImage;
@@ -123,10 +122,6 @@ private:
   TColorButton* FJoinGame = nullptr;
   TColorButton* FJoinChat = nullptr;
   TColorButton* FBuzzer = nullptr;
-  // The set-up screen's online and solo options and its number of players.
-  QWidget* FOnlineOptions = nullptr;
-  QWidget* FSoloOptions = nullptr;
-  QSpinBox* FPlayers = nullptr;
   // The hall-of-fame screen and the nations' flags it draws.
   TOwnerDrawListBox* FHallOfFameList = nullptr;
   QTreeWidget* FGameLog = nullptr;

@@ -1,5 +1,10 @@
 #include "ui/MainForm.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
+#include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScreenLayout.h"
 #include "ui/ScreenPlacer.h"
@@ -12,25 +17,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 #include <string_view>
 
-#include "controls/AboutDialog.h"
 #include "controls/CaptionBarArt.h"
 #include "controls/CellImage.h"
 #include "controls/ColorButton.h"
 #include "controls/ElasticPanel.h"
 #include "controls/OwnerDrawListBox.h"
 #include "controls/PGDsgFrm.h"
-#include "controls/TipDialog.h"
-#include "controls/TransparentGlyph.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/ImpulseAssigner.h"
 #include "engine/RealTimeEngine.h"
@@ -52,7 +52,6 @@
 #include "platform/WidgetUtils.h"
 #include "players/ScriptModule.h"
 #include "sound/MediaPlayerEx.h"
-#include "sound/WaveMixer.h"
 #include "sprites/ColorPalette.h"
 #include "sprites/CursorFile.h"
 #include "sprites/StormSprite.h"
@@ -60,7 +59,6 @@
 #include "ui/GameScreenRules.h"
 #include "ui/FormParts.h"
 #include "ui/GameWindows.h"
-#include "ui/Help.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
 #include "ui/LobbyScreen.h"
@@ -81,10 +79,8 @@ const QColor Navy(0, 0, 128);
 
 // The scrambling key of the lobby lines, the saved games and the server address file.
 constexpr const char* ScramblerKey = "MorqTeln";
-constexpr const char* ScenarioEditorFiles[] = {"BrenmoorScenarioEditor", "BrenmoorScenarioEditor.exe"};
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
-std::string ProgramFile(const QString& Name) { return FromQString(QDir(ProgramFolder()).filePath(Name)); }
 
 // A cursor from a cursor file, its hot spot kept; nothing when the file is missing or cannot be
 // read.
@@ -103,13 +99,6 @@ std::optional<QCursor> LoadCursorFile(const QString& FileName) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, const QRect& Bounds) {
-  auto* Label = new QLabel(Text, Parent);
-  Label->setObjectName(Name);
-  Label->setGeometry(Bounds);
-  return Label;
 }
 
 TElasticPanel* MakeScreen(QWidget* Parent, const char* Name) {
@@ -144,14 +133,6 @@ std::unique_ptr<TZoneSpriteSurface> MakeMapSurface(TColorPalette& Palette) {
   return Surface;
 }
 
-// One of the game's sounds from the program folder's "sounds" (silent when it cannot be read).
-std::unique_ptr<TSoundBuffer> LoadGameSound(TWaveMixer& Mixer, const std::string& File) {
-  auto Buffer = std::make_unique<TSoundBuffer>();
-  Buffer->SetWaveMixer(&Mixer);
-  RunGuarded([&] { Buffer->LoadFromFile(ProgramFile("sounds/" + ToQString(File))); });
-  return Buffer;
-}
-
 // The lobby connection over TLS (the server's certificate trusted as the settings keep it),
 // its lines scrambled with the game's key.
 std::unique_ptr<TVexilConnection> MakeLobbyConnection(TRegistryManager& Settings, TStringEncryptor& Encrypt) {
@@ -165,24 +146,7 @@ std::unique_ptr<TVexilConnection> MakeLobbyConnection(TRegistryManager& Settings
   return Vexil;
 }
 
-std::unique_ptr<TAboutDialog> MakeAboutDialog() {
-  auto About = std::make_unique<TAboutDialog>();
-  About->SetVersion("4.0 Build 2");
-  About->SetCredits({"Brenmoor", "", "A game of the Second World War", "", "Design and programming",
-                     "Quillfen", "", "Map, sounds and music", "made by the game's own tools", "",
-                     "Thank you for playing!"});
-  return About;
-}
-
 }  // namespace
-
-const std::vector<std::pair<std::string, std::string>>& TfrmMain::SoundFiles() {
-  static const std::vector<std::pair<std::string, std::string>> Files = {
-      {"sndButton", "button.wav"},       {"sndClick", "click.wav"},     {"sndError", "error.wav"},
-      {"sndExplosion", "explosion.wav"}, {"sndBombard", "bombard.wav"}, {"sndAtomic", "atomic.wav"},
-      {"sndRockets", "rockets.wav"},     {"sndBuzz", "buzz.wav"}};
-  return Files;
-}
 
 TfrmMain::TfrmMain(std::unique_ptr<TRegistryManager> Settings, QWidget* Parent) : QWidget(Parent) {
   setObjectName("frmMain");
@@ -212,9 +176,9 @@ TfrmMain::~TfrmMain() {
   FClock.reset();
   FVexilImpulses.reset();
   if (FEngine) FEngine->SetZoneMap(nullptr);
-  if (FMidi) {
-    FMidi->Stop();
-    FMidi->Close();
+  if (FGameSounds) {
+    FGameSounds->midi().Stop();
+    FGameSounds->midi().Close();
   }
 }
 
@@ -257,20 +221,16 @@ void TfrmMain::CreateComponents() {
   FClock->SetInterval(TRealTimeEngine::DefaultInterval);
   FClock->SetConnection(FVexilImpulses.get());
   FEngine->SetChangeSink(FClock.get());
-  WireEngineEvents();
-  WireClockEvents();
+  // The game's happenings (news, notices, map effects and sounds) and its steps from the
+  // set-up to the end take the engine's and the clock's events.
+  FHappenings = std::make_unique<TGameHappenings>(*this);
+  FSteps = std::make_unique<TGameSteps>(*this);
+  FSaves = std::make_unique<TSavedGames>(*this);
   FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
 
   // Sound and music.
-  FMixer = std::make_unique<TWaveMixer>();
-  FMixer->Loaded();
-  for (const auto& [Name, File] : SoundFiles()) FSounds[Name] = LoadGameSound(*FMixer, File);
-  SetMusicDevice(nullptr);
+  FGameSounds = std::make_unique<TGameSounds>(*this);
 
-  // Dialogs.
-  FTips = std::make_unique<TOSKTipDlg>();
-  SetUpBrenmoorTips(*FTips);
-  FAbout = MakeAboutDialog();
   CreateTimers();
 
   // Screen cursors, by file name from the current folder.
@@ -283,23 +243,10 @@ void TfrmMain::CreateTimers() {
   FTimerMidi->setObjectName("timerMidi");
   FTimerMidi->SetInterval(5000);
   FTimerMidi->SetThreadPriority(tpLower);
-  FTimerMidi->OnTimer = [this](TThreadedTimer*) { timerMidiTimer(); };
+  FTimerMidi->OnTimer = [this](TThreadedTimer*) { FGameSounds->timerMidiTimer(); };
   FTimerExplosions = new TThreadedTimer(this);
   FTimerExplosions->setObjectName("timerExplosions");
   FTimerExplosions->SetInterval(500);
-  FTimerImage = new QTimer(this);
-  FTimerImage->setObjectName("timerImage");
-  FTimerImage->setInterval(50);
-  FTimerImage->setSingleShot(true);
-  connect(FTimerImage, &QTimer::timeout, this, [this] { RunGuarded([this] { timerImageTimer(); }); });
-}
-
-void TfrmMain::WireEngineEvents() {
-  // The game's happenings: news, notices, map effects and sounds (MainFormEvents.cpp).
-  WireWarEvents();
-  TBrenmoorEngine& E = *FEngine;
-  E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
-  E.OnPlayerSurrender = [this](TBrenmoorEngine*, const std::string& Name) { brmPlayerSurrender(Name); };
 }
 
 void TfrmMain::CreateCaptionBar() {
@@ -333,7 +280,7 @@ void TfrmMain::CreateCaptionBar() {
     Switch->SetGlyph(LoadCaptionArt(Glyph));
     (std::strcmp(Name, "cbtnSound") == 0 ? FSoundSwitch : FMidiSwitch) = Switch;
   }
-  FMidiSwitch->OnClick = [this](TPGCaptionBarComponent*) { cbtnMidiClick(); };
+  FGameSounds->UseSwitches(*FSoundSwitch, *FMidiSwitch);
 }
 
 TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
@@ -351,18 +298,15 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
   if (Toggle) Button->SetStayDown(true);
   // btnMoveMouseUp: every button of the window clicks.
   Button->OnMouseUp = [this](TGraphicControl*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    PlaySoundIfEnabled(Sound("sndButton"));
+    FGameSounds->PlaySoundIfEnabled(FGameSounds->Sound("sndButton"));
   };
   return Button;
 }
 
-void TfrmMain::BindClick(const char* ButtonName, void (TfrmMain::*Handler)()) {
-  findChild<TColorButton*>(ButtonName)->OnClick = [this, Handler](TGraphicControl*) { (this->*Handler)(); };
-}
-
 void TfrmMain::CreateScreens() {
   CreateArtwork();
-  CreateTitleScreen();
+  FTitle = MakeScreen(this, "pnlTitle");
+  FTitleScreen = std::make_unique<TTitleScreen>(*this, *FTitle);
   FGameSetup = MakeScreen(this, "pnlGameSetup");
   CreateSetupScreen();
   FGame = MakeScreen(this, "pnlGame");
@@ -408,45 +352,8 @@ void TfrmMain::CreateArtwork() {
     auto* Cells = new TCellImage(FArtwork);
     Cells->setObjectName(Name);
     Cells->SetPicture(QPixmap::fromImage(LoadArt(Name)));
+    if (Name == std::string_view("cellFlags")) FFlags = Cells;
   }
-}
-
-void TfrmMain::CreateTitleScreen() {
-  FTitle = MakeScreen(this, "pnlTitle");
-  FTitlePicture = MakeLabel(FTitle, "imTitle", "", {0, 0, DesignWidth, DesignHeight});
-  FTitlePicture->setScaledContents(true);
-  struct TTitleButton {
-    const char* Name;
-    const char* Caption;
-  };
-  const TTitleButton Buttons[] = {{"btnNewGame", "Solo Game"},         {"btnLogin", "Online Game"},
-                                  {"btnOpenSavedGame", "Saved Game"},   {"btnEditor", "Script Editor"},
-                                  {"btnScenarioEditor", "Scenario Editor"}, {"btnAbout", "About"},
-                                  {"btnHelp", "Help"},                  {"btnExit", "Exit"}};
-  int Top = 120;
-  for (const TTitleButton& B : Buttons) {
-    TColorButton* Button = MakeButton(FTitle, B.Name, B.Caption, {492, Top, 124, 28});
-    if (B.Name == std::string_view("btnLogin")) FLobbyLogin->UseLoginButton(*Button);
-    Top += 36;
-  }
-  BindClick("btnAbout", &TfrmMain::btnAboutClick);
-  BindClick("btnExit", &TfrmMain::btnExitClick);
-  BindClick("btnHelp", &TfrmMain::btnHelpClick);
-  BindClick("btnScenarioEditor", &TfrmMain::btnScenarioEditorClick);
-  BindClick("btnNewGame", &TfrmMain::btnNewGameClick);
-  BindClick("btnOpenSavedGame", &TfrmMain::btnOpenSavedGameClick);
-  BindClick("btnEditor", &TfrmMain::btnEditorClick);
-  auto* Tips = new TColorButton(FTitle);
-  Tips->setObjectName("imTips");
-  Tips->setGeometry(16, 397, 40, 40);
-  Tips->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(LoadTipBitmap())));
-  Tips->SetStretch(true);
-  Tips->SetColor(Qt::black);
-  Tips->SetColorHighlight(Qt::black);
-  Tips->SetColorShadow(Qt::black);
-  Tips->SetColorHot(Qt::yellow);
-  Tips->setToolTip("Tip of the day");
-  Tips->OnClick = [this](TGraphicControl*) { imTipsClick(); };
 }
 
 TColorMemo* TfrmMain::memoScript() const { return FScriptEditor->Memo(); }
@@ -458,8 +365,8 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   FForms = Forms;
   if (!FForms) return;
   FForms->dmScript().SetBrenmoorEngine(FEngine.get());
-  ConnectScriptOrders();
-  ConnectWarWindows();
+  FSteps->ConnectScriptOrders(*FForms);
+  FHappenings->ConnectWarWindows(*FForms);
   FLobbyScreen->ConnectCommsWindow(FForms->Comms());
   FScriptEditor->UseScriptModule(FForms->dmScript());
   // The navigator window shows the whole map.
@@ -498,21 +405,6 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   };
 }
 
-void TfrmMain::SetMusicDevice(std::unique_ptr<TMediaPlayer> Device) {
-  if (FMidi) {
-    FMidi->Stop();
-    FMidi->Close();
-  }
-  FMidi = std::make_unique<TMediaPlayerEx>(std::move(Device));
-  FMidi->SetDirectory(ProgramFile("music"));
-  FMidi->SetRandomGenerator(&EffectsRandom());
-}
-
-TSoundBuffer* TfrmMain::Sound(const std::string& Name) const {
-  const auto It = FSounds.find(Name);
-  return It == FSounds.end() ? nullptr : It->second.get();
-}
-
 QCursor TfrmMain::ScreenCursor(int Index) const {
   const auto It = FCursors.find(Index);
   return It == FCursors.end() ? QCursor(Qt::ArrowCursor) : It->second;
@@ -547,7 +439,7 @@ void TfrmMain::resizeEvent(QResizeEvent* Event) {
 
 bool TfrmMain::event(QEvent* Event) {
   if (Event->type() == QEvent::Type(WM_SHOWSTARTUPTIP)) {
-    RunGuarded([this] { ShowStartupTip(); });
+    RunGuarded([this] { FTitleScreen->ShowStartupTip(); });
     return true;
   }
   if (Event->type() == QEvent::ContentsRectChange) PlaceScreens();
@@ -564,14 +456,12 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 void TfrmMain::FormShow() {
-  bool EditorThere = false;
-  for (const char* Name : ScenarioEditorFiles) EditorThere = EditorThere || QFileInfo(ToQString(ProgramFile(Name))).isFile();
-  findChild<TColorButton*>("btnScenarioEditor")->setVisible(EditorThere);
+  FTitleScreen->ShowScenarioEditorWhereItIs();
   // The zone sprites' icon sheets: factories, rich resources, unit tallies, capital, port,
   // airfield and rocket site. A sheet that cannot be read is said, and the rest goes on.
   RunGuarded([] { TBrenmoorZoneSprite::LoadIconCanvasesFromFolder(FromQString(ProgramFolder())); });
   // The title picture loads just after the window first shows.
-  FTimerImage->start();
+  FTitleScreen->timerImage().start();
   QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_SHOWSTARTUPTIP)));
   FSettings->RestoreBounds(*this, "Main");
   if (FForms)
@@ -585,7 +475,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::closeEvent(QCloseEvent* Event) {
   // A game under way is left only as the Exit button leaves it: asked, and offered a save.
   bool Stay = false;
-  RunGuarded([&] { Stay = !ConfirmLeavingGame(); });
+  RunGuarded([&] { Stay = !FSaves->ConfirmLeavingGame(); });
   if (Stay) {
     Event->ignore();
     return;
@@ -596,14 +486,14 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmMain::FormClose() {
-  CloseGame();
+  FSteps->CloseGame();
   FTimerMidi->SetEnabled(false);
   FSettings->SaveBounds(*this, "Main");
   if (FForms)
     for (const char* Prefix : PlacementPrefixes)
       if (TGameWindow* Form = FForms->Form(Prefix)) FSettings->SaveBounds(*Form, Prefix);
-  FSettings->WriteInteger("Sound", SwitchSetting(SoundOn()));
-  FSettings->WriteInteger("Music", SwitchSetting(MusicOn()));
+  FSettings->WriteInteger("Sound", SwitchSetting(FGameSounds->SoundOn()));
+  FSettings->WriteInteger("Music", SwitchSetting(FGameSounds->MusicOn()));
 }
 
 // --- The war's record ---
@@ -611,49 +501,4 @@ void TfrmMain::FormClose() {
 void TfrmMain::SetBannerText(const std::string& Text) {
   FBannerText = Text;
   if (FSurfaceView) FSurfaceView->update();
-}
-
-// --- The title screen's actions ---
-
-void TfrmMain::ShowStartupTip() { RunTipOfTheDay(*FTips, *FSettings, true); }
-void TfrmMain::imTipsClick() { RunTipOfTheDay(*FTips, *FSettings, false); }
-void TfrmMain::btnAboutClick() { FAbout->Execute(); }
-void TfrmMain::btnExitClick() { close(); }
-void TfrmMain::btnHelpClick() { ShowHelpTopic(GameArt::MainHelpTopic); }
-
-void TfrmMain::btnScenarioEditorClick() {
-  for (const char* Name : ScenarioEditorFiles) {
-    const QString File = ToQString(ProgramFile(Name));
-    if (QFileInfo(File).isFile()) {
-      QProcess::startDetached(File, {}, ProgramFolder());
-      return;
-    }
-  }
-}
-
-void TfrmMain::timerImageTimer() {
-  FTimerImage->stop();
-  FTitlePicture->setPixmap(QPixmap(QDir(ProgramFolder()).filePath(GameArt::TitlePicture)));
-}
-
-// --- Sound and music ---
-
-bool TfrmMain::SoundOn() const { return FSoundSwitch->Down(); }
-bool TfrmMain::MusicOn() const { return FMidiSwitch->Down(); }
-
-void TfrmMain::PlaySoundIfEnabled(TSoundBuffer* Sound) {
-  if (Sound && SoundOn()) Sound->Play();
-}
-
-void TfrmMain::cbtnMidiClick() {
-  if (MusicOn()) return;
-  if (FMidi->IsPlaying()) FMidi->Stop();
-  FMidi->Close();
-}
-
-void TfrmMain::timerMidiTimer() {
-  if (FClock->GetActive() && MusicOn()) FMidi->PlayNextIfIdle();
-  if (FVexil->Active() && FVexil->LoggedIn() && !FClock->GetActive() && FLobbyScreen->BuzzerOn() &&
-      FVexil->UserCount() >= 2)
-    if (TSoundBuffer* Buzz = Sound("sndBuzz")) Buzz->Play();
 }

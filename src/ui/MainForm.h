@@ -1,9 +1,12 @@
 #pragma once
 // The main window: the composition root of the game. It owns the rules engine, the impulse
 // clock and its schedule, the map surface with its view and effects, the lobby connection, the
-// scrambler, the settings store, the sound mixer with the game's sounds, the music player, the
-// timers, the tip and about dialogs, and the six screens of the game, one in front at a time.
-// Its handlers stay thin: what they decide lives in GameScreenRules.h and the core.
+// scrambler, the settings store, the timers, and the six screens of the game, one in front at a
+// time. Its parts each hold their own controls and steps: the title screen (TitleScreen.h), the
+// set-up (SetupScreen.h), the game's steps (GameSteps.h), its happenings (GameHappenings.h), the
+// orders beside the map (OrdersPanel.h), saved games (SavedGames.h), sounds and music
+// (GameSounds.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the script editor
+// (ScriptEditorScreen.h). What they decide lives in src/screens and the core.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -20,14 +23,11 @@
 #include "ui/GameScreenControls.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPainter;
 class QStackedWidget;
 class QTabWidget;
-class QTimer;
-class TAboutDialog;
 class TBrenmoorEngine;
 class TBrenmoorBrain;
 class TBrenmoorForms;
@@ -35,8 +35,11 @@ class TGameWindow;
 class TColorMemo;
 class TGraphicPanel;
 class TGameSession;
-struct TGameSetUp;
-struct TGameStart;
+class TGameHappenings;
+class TGameSteps;
+class TGameSounds;
+class TSavedGames;
+class TTitleScreen;
 class TBrenmoorZone;
 class TCellImage;
 class TClockRun;
@@ -44,10 +47,7 @@ class TColorButton;
 class TColorPalette;
 class TElasticPanel;
 class TImpulseAssigner;
-class TMediaPlayer;
-class TMediaPlayerEx;
 class TNation;
-class TOSKTipDlg;
 class TOrdersPanel;
 struct TGameBars;
 class TBrenmoorUnitListBox;
@@ -56,31 +56,23 @@ class TPGCaptionBar;
 class TPGCaptionBarButton;
 class TQtImpulseScheduler;
 class TRealTimeEngine;
-class TSoundBuffer;
 class TSprite;
 class TLobbyLogin;
 class TLobbyScreen;
 class TScriptEditorScreen;
 class TSetupScreen;
-class TfrmNews;
-class TfrmScores;
-struct TWarNotice;
 class TSpriteEngine;
 class TStorm;
-class TRandomEvent;
 class TSpriteSurfaceNavigator;
 class TSpriteSurfaceScroller;
 class TStormSpriteFactory;
 class TSpriteSurfaceView;
 class TStringEncryptor;
-class TSurfaceMapSetLoader;
-class TWindowOrderSink;
 class TThreadedTimer;
 class TUnit;
 class TVexilConnection;
 class TVexilUser;
 class TVexilImpulseConnection;
-class TWaveMixer;
 class TZoneSpriteSurface;
 
 class TfrmMain : public QWidget {
@@ -88,8 +80,6 @@ class TfrmMain : public QWidget {
 public:
   // The main window's message that shows the tip of the day once the window is on screen.
   static constexpr int WM_SHOWSTARTUPTIP = 1025;
-  // The game's sounds, by component name, and the files of the program folder's "sounds".
-  static const std::vector<std::pair<std::string, std::string>>& SoundFiles();
 
   // Settings: the store to keep the settings in (nullptr: the user's own).
   explicit TfrmMain(std::unique_ptr<TRegistryManager> Settings = nullptr, QWidget* Parent = nullptr);
@@ -118,14 +108,9 @@ public:
   TVexilConnection& vexil() { return *FVexil; }
   TStringEncryptor& encrypt() { return *FEncrypt; }
   TRegistryManager& reg() { return *FSettings; }
-  TWaveMixer& mixer() { return *FMixer; }
-  TMediaPlayerEx& midi() { return *FMidi; }
-  // The music player plays through Device from now on (the synthesiser by default).
-  void SetMusicDevice(std::unique_ptr<TMediaPlayer> Device);
+  // The game's sounds and music, played as the caption bar's switches stand (GameSounds.h).
+  TGameSounds& sounds() { return *FGameSounds; }
   TThreadedTimer& timerExplosions() { return *FTimerExplosions; }
-  QTimer& timerImage() { return *FTimerImage; }
-  // The sound buffer of that name (sndButton, sndClick...); nullptr for another name.
-  TSoundBuffer* Sound(const std::string& Name) const;
   // Screen cursors: 1 the target cursor, 2 the busy cursor (the default arrow when its file is
   // missing).
   QCursor ScreenCursor(int Index) const;
@@ -137,6 +122,8 @@ public:
   TElasticPanel* pnlLobby() const { return FLobby; }
   TElasticPanel* pnlHallOfFame() const { return FHallOfFame; }
   TElasticPanel* pnlEditor() const { return FEditor; }
+  // The title screen's buttons, picture, tip of the day and about dialog (TitleScreen.h).
+  TTitleScreen& title() { return *FTitleScreen; }
   // Brings Screen to the front.
   void ShowScreen(TElasticPanel* Screen);
   // The screen in front.
@@ -148,14 +135,6 @@ public:
   std::vector<TUnit*>& SelectedUnits() { return FSelectedUnits; }
 
   // --- Operations the other windows call ---
-  // Plays Sound only while the caption bar's sound switch is down.
-  void PlaySoundIfEnabled(TSoundBuffer* Sound);
-  bool SoundOn() const;
-  bool MusicOn() const;
-  // Leaves the running game: the lists and the selection emptied, music and clock stopped,
-  // the game's dialogs cancelled and its tool windows hidden; the lobby or the title screen in
-  // front.
-  void CloseGame();
   // The map set FileName (relative to the current folder) on the map surface: each map zone
   // becomes one zone of the rules engine with its game sprite.
   void LoadMapSet(const std::string& FileName);
@@ -164,100 +143,36 @@ public:
   // The locally played nations to choose the current one from (filled when a game starts).
   void SetLocalNations(const std::vector<TNation*>& Nations);
 
-  // --- The war's record: the banner over the map, the score history, the news ---
+  // --- The banner over the map ---
   // The banner drawn over the map ("P A U S E D", a victory...); an empty text draws none.
   void SetBannerText(const std::string& Text);
   const std::string& BannerText() const { return FBannerText; }
-  // A point of the score history (taken every 30 impulses).
-  void AddScorePoint();
-  // A new game: the score history and the news, standing actions too, start empty.
-  void ClearWarRecord();
-  // After every impulse: the news window lets its standing actions expire.
-  void ExpireStandingActions();
 
-  // --- Happenings on the game screen (MainFormEvents.cpp) ---
-  // The message panel at the top and the notice panel at the bottom of the game screen: the
-  // text in Color (a window-system colour value) and shown.
-  void ShowMessagePanel(const std::string& Text, std::uint32_t Color);
-  void ShowNotify(const std::string& Text, std::uint32_t Color);
-  // The zones where battle goes on, counted after each impulse: the explosion sounds follow it.
-  int ZonesUnderAttack() const { return FZonesUnderAttack; }
-  void SetZonesUnderAttack(int Value) { FZonesUnderAttack = Value; }
-  // The random event the rules last raised, waiting for the player to read it.
-  bool RandomEventPending() const { return FRandomEventNotice == rnUnread; }
-  TRandomEvent* PendingRandomEvent() const { return FPendingRandomEvent; }
-  // Shows the pending event in the event window, modally.
-  void btnRandomEventClick();
-  // The battle sounds and the pending event's blinking button.
-  void timerExplosionsTimer();
+  // --- Happenings on the game screen (GameHappenings.h) ---
+  // The notice panels, the news, the map's effects and sounds of the rules' happenings, the
+  // pending random event and the war's record.
+  TGameHappenings& happenings() { return *FHappenings; }
 
   // --- Orders ---
   // The orders and panels beside the map (OrdersPanel.h): the units and zone tabs, the order
   // prompt, the order modes and the orders given through the policy windows.
   TOrdersPanel& Orders() { return *FOrders; }
-  // The order records, the order mode, the panels' refresh, the selected units, the zone click
-  // and a unit leaving the game, as the game's steps and the computer players reach them.
-  void IssueOrder(std::uint8_t Code, const std::vector<std::string>& Values);
-  void IssueOrderRecord(const std::string& Record);
-  void EnterOrderMode(int Mode);
-  void UpdateInfoPanels();
-  TUnit* SelectedUnit(int Index) const;
-  void surfaceZoneClick(TBrenmoorZone* Zone);
-  void brmRemoveUnit(TUnit* Unit);
 
   // --- Handlers (public so that the game's windows and tests can call them as a click does) ---
-  void ShowStartupTip();
-  void imTipsClick();
-  void btnAboutClick();
-  void btnExitClick();
-  void btnHelpClick();
-  void btnScenarioEditorClick();
-  void cbtnMidiClick();
-  void timerMidiTimer();
-  void timerImageTimer();
   void cmbCurrentNationClick(int Index);
   void btnFinalScoreClick();
 
-  // --- A game from its set-up to its end ---
-  // The title screen's solo game: the set-up screen with the solo options.
-  void btnNewGameClick();
-  // The set-up screen (SetupScreen.h) in front, its scenario list brought up to date.
-  void ShowSetupPanel();
-  // The game screen for the game of SetUp: a new game (the scenario's zones and units, the
-  // powers handed out) or a loaded one (its own state, players and impulse), the rules taking
-  // orders only from the game's players; the clock starts. A set-up the start refuses is said
-  // and starts nothing (false).
-  bool StartGame(const TGameSetUp& SetUp);
-  // The impulse clock's step after the rules ran: the upkeep, the map's blasts, the date, a victory.
-  void rteAfterProcess();
-  void btnPauseClick();
-  void btnFastAIDuelClick();
-  void btnSurrenderClick();
-  void brmPlayerSurrender(const std::string& PlayerName);
-  void brmRemovePlayer(const std::string& PlayerName);
-  // The game's end: the banner, for a victory the final scores and the free-for-all question,
-  // the clock stopped when Stop (or when the victory does not go on), the selection mode.
-  void EndGame(const std::string& Message, bool IsVictory, bool Stop);
-  bool GameOver() const { return FPhase == TGamePhase::Over; }
-  // --- Saved games ---
-  // Asks for the file and writes the scrambled state text whole (the old file stays until the
-  // new one is complete).
-  void SaveGame();
-  void btnSaveClick();
-  // Leaving a game under way (the Exit button, or closing the window) asks first whether to
-  // leave and then whether to save; false when the player stays.
-  bool ConfirmLeavingGame();
-  void btnExitGameClick();
-  // Asks for a saved game and loads it into the engine: true when one was loaded. A file that
-  // cannot be read, or a text the engine refuses, is said and leaves the game as it was.
-  bool LoadGameFile();
-  // A saved game's state text (already descrambled) into the engine; a text it refuses is said
-  // and leaves the game as it was.
-  bool LoadGameText(const std::string& Text);
-  void btnOpenSavedGameClick();
+  // --- A game from its set-up to its end (GameSteps.h) ---
+  // The set-up screen in front, the start of a game, the impulse clock's steps, pause, the
+  // fast duel, surrender, the end and the close of a game.
+  TGameSteps& game() { return *FSteps; }
+
+  // --- Saved games (SavedGames.h) ---
+  // Saving, leaving a game with the offer to save, opening a saved game and loading one.
+  TSavedGames& saves() { return *FSaves; }
+
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
-  void btnEditorClick();
   // The set-up screen's choice of the major powers' script files for the engine's scenario:
   // on Proceed into the nations and the settings.
   void SpecifyAIScripts();
@@ -269,13 +184,6 @@ public:
   TLobbyLogin& login() { return *FLobbyLogin; }
   // The lobby and hall-of-fame screens, online rooms and the start of an online game.
   TLobbyScreen& lobby() { return *FLobbyScreen; }
-  // The own lobby identifier ("" before the log-in).
-  std::string OwnUserId() const;
-  // The online options of the set-up screen asked for a game name: the new game's room.
-  void CreateNewGameRoom(const std::string& GameName);
-  // A victory hosted here goes to the server's game log and, in the Standard scenario, its
-  // hall of fame.
-  void SendGameResult();
 
 protected:
   bool event(QEvent* Event) override;
@@ -295,38 +203,13 @@ private:
   void CreateTimers();
   void CreateCaptionBar();
   void CreateScreens();
-  void CreateTitleScreen();
   void CreateGameScreen();
-  void CreateGameToolbar(TElasticPanel* Game);
+  // The game screen's toolbar, returned.
+  TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
   void CreateSetupScreen();
-  // The steps of StartGame: the last game's traces off the game screen; the nations played
-  // here and the controls the game shows.
-  void ResetGameScreen();
-  void ShowPlayedNations(const TGameStart& Start);
-  // Bomb and bombardment blasts at each zone hit in this impulse; the embattled zones counted.
-  void AddImpulseBlasts();
-  // The selection follows the first selected unit to its new zone.
-  void FollowSelectedUnit();
-  // The refreshes after an impulse.
-  void RefreshAfterImpulse();
-  // The computer players' orders go through this window to the clock (MainFormImpulse.cpp).
-  void ConnectScriptOrders();
   // The navigator and its Close button in the navigator window.
   void CreateNavigator(class TGameWindow& Window);
   void CreateArtwork();
-  void WireEngineEvents();
-  // The handlers of the rules' happenings (MainFormEvents.cpp).
-  void WireWarEvents();
-  void CreateNoticePanels(TElasticPanel* Game);
-  // The news, score, final score and event windows on this window's engine, map and flags.
-  void ConnectWarWindows();
-  TfrmNews* NewsWindow() const;
-  TfrmScores* ScoresWindow() const;
-  // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
-  void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
-  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z.
-  void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);
-  void WireClockEvents();
   void FormShow();
   void FormClose();
   // The panels that fill the client area take its rectangle.
@@ -335,13 +218,12 @@ private:
   // Made: a button of a derived class, already made, to style instead of a new one.
   TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
                            bool Toggle = false, TColorButton* Made = nullptr);
-  // Binds the button's click to one of the window's handlers.
-  void BindClick(const char* ButtonName, void (TfrmMain::*Handler)());
   QImage LoadArt(const QString& Name) const;
   void lbVictoryConditionsCustomDraw(TOwnerDrawListBox* Control, class QPainter& Canvas, int Index,
                                      const QRect& Rect, unsigned State);
 
   TBrenmoorForms* FForms = nullptr;
+  // A latch, not a state: the start-up work of the window's first showing runs once.
   bool FShownOnce = false;
 
   // Components, in the order they are made (and so freed last first).
@@ -352,20 +234,21 @@ private:
   std::unique_ptr<TSpriteEngine> FEffects;
   std::unique_ptr<TStormSpriteFactory> FStormFactory;
   std::array<std::unique_ptr<TBombBlastSpriteFactory>, BlastKindCount> FBlastFactories;
+  // The rules' happenings on the game screen, the game's steps and the saved games, made after
+  // the clock with the engine's and the clock's events: freed after the engine and the clock,
+  // whose events reach them and which reads saved games' map sets through them.
+  std::unique_ptr<TGameHappenings> FHappenings;
+  std::unique_ptr<TGameSteps> FSteps;
+  std::unique_ptr<TSavedGames> FSaves;
   std::unique_ptr<TBrenmoorEngine> FEngine;
   std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
   std::unique_ptr<TVexilImpulseConnection> FVexilImpulses;
   std::unique_ptr<TQtImpulseScheduler> FScheduler;
   std::unique_ptr<TRealTimeEngine> FClock;
-  std::unique_ptr<TWaveMixer> FMixer;
-  std::map<std::string, std::unique_ptr<TSoundBuffer>> FSounds;
-  std::unique_ptr<TMediaPlayerEx> FMidi;
-  std::unique_ptr<TOSKTipDlg> FTips;
-  std::unique_ptr<TAboutDialog> FAbout;
+  std::unique_ptr<TGameSounds> FGameSounds;
   TThreadedTimer* FTimerMidi = nullptr;
   TThreadedTimer* FTimerExplosions = nullptr;
-  QTimer* FTimerImage = nullptr;
   std::map<int, QCursor> FCursors;
 
   // The caption bar and its switches.
@@ -381,10 +264,11 @@ private:
   TElasticPanel* FHallOfFame = nullptr;
   TElasticPanel* FEditor = nullptr;
   QWidget* FArtwork = nullptr;
+  // The artwork's flags of the nations, a cell each (the set-up and lobby screens draw them).
+  TCellImage* FFlags = nullptr;
   TSpriteSurfaceView* FSurfaceView = nullptr;
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;
-  QLabel* FTitlePicture = nullptr;
 
   // Game screen state.
   TNation* FCurrentNation = nullptr;
@@ -398,36 +282,21 @@ private:
   std::unique_ptr<TGameBars> FBars;
   std::unique_ptr<TOrdersPanel> FOrders;
   friend class TOrdersPanel;
+  friend class TGameHappenings;
+  friend class TGameSteps;
+  friend class TSavedGames;
+  friend class TTitleScreen;
   // The orders panel's lists, which the start and the close of a game empty.
   TBrenmoorUnitListBox* FUnitTarget = nullptr;
   TBrenmoorUnitListBox* FUnits = nullptr;
   class TBrenmoorForcesListBox* FForces = nullptr;
 
-  // Happenings.
-  QLabel* FMessage = nullptr;
-  QLabel* FNotify = nullptr;
-  TColorButton* FRandomEventButton = nullptr;
-  // The random event the rules last raised in this game (nullptr: none yet) and where its
-  // button stands: hidden, blinking until read, steady once read (a click shows it again).
-  TRandomEvent* FPendingRandomEvent = nullptr;
-  enum TRandomEventNotice : std::uint8_t { rnNone, rnUnread, rnRead } FRandomEventNotice = rnNone;
-  // A game from its set-up to its end: whether the set-up (and so the game) is one of this
-  // machine alone or an online one, and where the game stands. Over: its end is shown (a
-  // victory, a surrender, a conquest), though the clock may run on, until a game starts again.
-  bool FSoloSetup = true;
-  enum class TGamePhase : std::uint8_t { NoGame, SetUp, Running, Over } FPhase = TGamePhase::NoGame;
+  // The title screen's buttons, picture and dialogs on pnlTitle.
+  std::unique_ptr<TTitleScreen> FTitleScreen;
   // The set-up screen's controls and steps on pnlGameSetup.
   std::unique_ptr<TSetupScreen> FSetup;
   // The game screen's controls that a game's start, impulses and end reach.
   TGameScreenControls FControls;
-  bool FBombardSoundDue = false;
-  // The date of the impulse under way (the date label shows it once the impulse is over).
-  double FImpulseDate = 0;
-  int FImpulsesSinceScorePoint = 0;
-  int FZonesUnderAttack = 0;
-  // Shared pointers: their classes are complete only where they are made.
-  std::shared_ptr<TSurfaceMapSetLoader> FMapSetLoader;
-  std::shared_ptr<TWindowOrderSink> FScriptOrders;
   // The script editor screen's controls and steps on pnlEditor.
   std::unique_ptr<TScriptEditorScreen> FScriptEditor;
   // Online play: the start handshake (the room made here, the begun room's host...) and the
@@ -437,6 +306,4 @@ private:
   friend class TLobbyScreen;
   std::unique_ptr<TLobbyLogin> FLobbyLogin;
   std::unique_ptr<TLobbyScreen> FLobbyScreen;
-  // The file the last saved game was opened from.
-  std::string FSavedGameFile;
 };

@@ -1,5 +1,4 @@
-// The way to the script editor screen (ScriptEditorScreen.cpp), the set-up's choice of each
-// major power's script file, and the navigator window's marks on the small map.
+// The set-up's choice of each major power's script file, and the navigator window's marks on the small map.
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -28,8 +27,6 @@
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
 #include "ui/NavigatorView.h"
-
-void TfrmMain::btnEditorClick() { ShowScreen(FEditor); }
 
 // --- The set-up's computer-player scripts ---
 

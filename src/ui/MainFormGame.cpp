@@ -27,6 +27,9 @@
 #include "ui/FinalScoresForm.h"
 #include "ui/FormParts.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
+#include "ui/GameSteps.h"
+#include "ui/SavedGames.h"
 #include "ui/GameScreenRules.h"
 #include "ui/GameWindows.h"
 #include "ui/NewsForm.h"
@@ -72,7 +75,7 @@ void TfrmMain::CreateGameScreen() {
   FBars = std::make_unique<TGameBars>();
   FBars->TakeArtwork(*FArtwork);
   const QPalette Colors = FGame->palette();
-  CreateGameToolbar(FGame);
+  QWidget* Toolbar = CreateGameToolbar(FGame);
 
   FSurfaceView = new TSpriteSurfaceView(*FSurface, FGame);
   FSurfaceView->setObjectName("surface");
@@ -106,10 +109,10 @@ void TfrmMain::CreateGameScreen() {
   FUnits = FOrders->UnitsList();
   FUnitTarget = FOrders->TargetList();
   FForces = FOrders->ForcesList();
-  CreateNoticePanels(FGame);
+  FHappenings->CreateNoticePanels(*FGame, *Toolbar);
 }
 
-void TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
+TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
   auto* Toolbar = new TElasticPanel(Game);
   Toolbar->setObjectName("pnlToolbar");
   Toolbar->setGeometry(0, 0, 632, 28);
@@ -127,15 +130,15 @@ void TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
       {"btnScores", "Scores", true, "Show the score history", nullptr},
       {"btnCommunicate", "Chat", true, "Talk with the other players", nullptr},
       {"btnShowOrders", "Orders", true, "Show the orders of your units on the map", nullptr},
-      {"btnPause", "Pause", true, "Pause the game", [this] { btnPauseClick(); }},
-      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { btnFastAIDuelClick(); }},
+      {"btnPause", "Pause", true, "Pause the game", [this] { FSteps->btnPauseClick(); }},
+      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { FSteps->btnFastAIDuelClick(); }},
       {"btnDiplomacy", "", false, "Diplomacy", nullptr},
       {"btnResearch", "Research", false, "Research", [this] { FOrders->btnResearchClick(); }},
       {"btnFormations", "Forms", false, "Formations", [this] { FOrders->btnFormationsClick(); }},
       {"btnFinalScore", "Final", false, "Final scores", [this] { btnFinalScoreClick(); }},
-      {"btnSurrender", "Give up", false, "Surrender", [this] { btnSurrenderClick(); }},
-      {"btnSave", "Save", false, "Save the game", [this] { btnSaveClick(); }},
-      {"btnExitGame", "Exit", false, "Leave the game", [this] { btnExitGameClick(); }},
+      {"btnSurrender", "Give up", false, "Surrender", [this] { FSteps->btnSurrenderClick(); }},
+      {"btnSave", "Save", false, "Save the game", [this] { FSaves->btnSaveClick(); }},
+      {"btnExitGame", "Exit", false, "Leave the game", [this] { FSaves->btnExitGameClick(); }},
   };
   // Each button shows its picture (a caption only where the picture is missing).
   int Left = 2;
@@ -161,6 +164,7 @@ void TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
   SetComponentTag(FBars->Diplomacy, -1);
   if (QLabel* One = FBars->DiplomacyPictures[1]) FBars->Diplomacy->SetGlyph(MakeGlyphTransparent(One->pixmap()));
   Toolbar->Loaded();
+  return Toolbar;
 }
 
 // --- The map ---

@@ -56,6 +56,8 @@
 #include "ui/FormationsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/GameBars.h"
+#include "ui/GameHappenings.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScreenLayout.h"
@@ -512,13 +514,13 @@ void TOrdersPanel::EnterOrderMode(int Mode) {
 void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
   FRoutePoints = FEntry->RoutePoints();
   if (!Step.Refusal.empty()) {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndError"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndError"));
     FOrderError->setText(ToQString(Step.Refusal));
     FOrderError->show();
     FOrderProceed->hide();
     if (Step.FocusQuantity) FRouteQty->setFocus();
   } else {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndClick"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
     if (Step.HideError) FOrderError->hide();
     FOrderProceed->setVisible(Step.ShowProceed);
   }
@@ -541,7 +543,7 @@ void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
 void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
   if (!Zone) return;
   if (OrderMode() == omNone) {
-    FMain.PlaySoundIfEnabled(FMain.Sound("sndClick"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
     TBrenmoorZone*& Selected = FMain.FSelectedZone;
     if (Selected && Selected->GetZoneSprite()) Selected->GetZoneSprite()->SetSelected(false);
     Selected = Zone;
@@ -812,10 +814,7 @@ void TOrdersPanel::btnDivideClick() {
   Form->SetUnit(Unit);
   if (Form->exec() != mrOk || !Form->Unit()) return;
   // Both sides must keep forces: the parent unit stays and the new one has something in it.
-  // (The divide window keeps its two lists to itself: they are found by their names.)
-  const auto* Parent = Form->findChild<TBrenmoorForcesListBox*>("lbParent");
-  const auto* New = Form->findChild<TBrenmoorForcesListBox*>("lbNew");
-  if (Parent && New && Parent->count() > 0 && New->count() > 0) IssueOrder(ordDivide, {IntToStr(ID), Form->NewForcesText()});
+  if (Form->BothSidesHaveForces()) IssueOrder(ordDivide, {IntToStr(ID), Form->NewForcesText()});
 }
 
 void TOrdersPanel::BuildUnits(TUnitKind Kind) {
@@ -860,7 +859,7 @@ void TOrdersPanel::btnDiplomacyClick() {
     IssueOrder(ordDeclareWar, {IntToStr(Nation->GetIndex()), IntToStr(Form->Target()->GetIndex())});
   } else if (Result == mrOk) {
     const TDiplomacyStep Step = DiplomacyStep(*Nation, *Form->Target(), Form->Action());
-    FMain.ShowNotify(Step.Notice, Step.Color);
+    FMain.happenings().ShowNotify(Step.Notice, Step.Color);
     if (!Step.Record.empty()) IssueOrderRecord(Step.Record);
   }
 }

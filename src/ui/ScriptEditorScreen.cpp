@@ -130,13 +130,15 @@ void TScriptEditorScreen::CreateButtons(QWidget& Screen, const TButtonMaker& Mak
     const char* Name;
     const char* Caption;
     void (TScriptEditorScreen::*Handler)();
+    // Where the screen keeps the button (nullptr: it needs no pointer to it).
+    TColorButton** Kept;
   };
-  const TEditorButton Buttons[] = {{"btnNewScript", "New", &TScriptEditorScreen::NewScript},
-                                   {"btnLoadBrainScript", "Load", &TScriptEditorScreen::LoadScript},
-                                   {"btnTestScript", "Test", &TScriptEditorScreen::TestScript},
-                                   {"btnSaveScript", "Save", &TScriptEditorScreen::SaveScript},
-                                   {"btnSaveScriptAs", "Save As", &TScriptEditorScreen::SaveScriptAs},
-                                   {"btnEditorClose", "Close", nullptr}};
+  const TEditorButton Buttons[] = {{"btnNewScript", "New", &TScriptEditorScreen::NewScript, nullptr},
+                                   {"btnLoadBrainScript", "Load", &TScriptEditorScreen::LoadScript, nullptr},
+                                   {"btnTestScript", "Test", &TScriptEditorScreen::TestScript, &FTest},
+                                   {"btnSaveScript", "Save", &TScriptEditorScreen::SaveScript, &FSave},
+                                   {"btnSaveScriptAs", "Save As", &TScriptEditorScreen::SaveScriptAs, &FSaveAs},
+                                   {"btnEditorClose", "Close", nullptr, nullptr}};
   int Left = 200;
   for (const TEditorButton& B : Buttons) {
     TColorButton* Button = MakeButton(&Screen, B.Name, B.Caption, {Left, 408, 66, 25});
@@ -145,11 +147,9 @@ void TScriptEditorScreen::CreateButtons(QWidget& Screen, const TButtonMaker& Mak
       if (Handler) (this->*Handler)();
       else if (FOnClose) FOnClose();
     };
+    if (B.Kept) *B.Kept = Button;
     Left += 71;
   }
-  FTest = Screen.findChild<TColorButton*>("btnTestScript");
-  FSave = Screen.findChild<TColorButton*>("btnSaveScript");
-  FSaveAs = Screen.findChild<TColorButton*>("btnSaveScriptAs");
 }
 
 void TScriptEditorScreen::UseScriptModule(TdmScript& Module) {

@@ -156,6 +156,8 @@ void TSetupScreen::CreateControls(TElasticPanel& Panel) {
   };
 }
 
+int TSetupScreen::Players() const { return FPlayers->value(); }
+
 void TSetupScreen::ShowOptions(bool Solo) {
   FSoloOptions->setVisible(Solo);
   FOnlineOptions->setVisible(!Solo);

@@ -83,6 +83,8 @@ public:
 
   // The solo options (the powers to tick) or the online ones (the number of players).
   void ShowOptions(bool Solo);
+  // The number of players the online options ask for.
+  int Players() const;
   // The scenario files of the current folder listed, the chosen one kept (else the first
   // chosen).
   void ListScenarios();

@@ -22,6 +22,7 @@
 #include "players/ScriptModule.h"
 #include "support/GuiTest.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/ScriptOutputForm.h"
 
@@ -121,7 +122,7 @@ TEST_F(ComputerPlayerWindowsTest, AScriptThatDoesNotEndOrDoesNotCompileIsToldAnd
   EXPECT_GT(TicksInLoopingTurns, 10);
   EXPECT_GE(Clock.GetImpulse(), 9);
   for (int N = 2; N < 7; ++N) EXPECT_TRUE(E.GetNation(N)->GetScriptLoaded()) << N;
-  Main.CloseGame();
+  Main.game().CloseGame();
 }
 
 }  // namespace

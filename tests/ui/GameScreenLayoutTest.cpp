@@ -34,6 +34,7 @@
 #include "ui/NewsForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScoresForm.h"
+#include "ui/TitleScreen.h"
 #include "ui/UnitLists.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   const TCurrentFolder In(ProgramFolder);
   TfrmMain& Main = ShowFullScreen();
   const QString Size = QString("%1x%2").arg(Main.width()).arg(Main.height());
-  ASSERT_TRUE(RunUntil([&] { return !Main.timerImage().isActive(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Main.title().timerImage().isActive(); }));
 
   // The title: the scenario editor's button is hidden (no editor beside the program) and the
   // buttons under it close up.
@@ -152,7 +153,7 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   // The army of Berlin chosen: its details and orders; the solo game's toolbar hides chat,
   // fast, final and give up, and the rest close up.
   TBrenmoorZone* Berlin = E.FindZoneByName("Berlin");
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   TUnit* Army = Berlin->GetUnit(0);
   auto* Units = Main.findChild<TBrenmoorUnitListBox*>("lbUnits");
   for (int I = 0; I < Units->count(); ++I) Units->item(I)->setSelected(Units->Units(I) == Army);
@@ -166,7 +167,7 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   Click(Main, "btnMove");
   GrabToPng(Main, Size + "-game-order-prompt");
   TBrenmoorZone* Ruhr = E.FindZoneByName("Ruhr");
-  Main.surfaceZoneClick(Ruhr);
+  Main.Orders().surfaceZoneClick(Ruhr);
   ASSERT_EQ(Main.Orders().OrderMode(), 0);
   Clock.SetInterval(0);
   Clock.SetPaused(false);
@@ -177,7 +178,7 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   GrabToPng(Main, Size + "-game-moving");
 
   // The zone tab of Berlin, with a random event waiting on the toolbar.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   Main.findChild<QTabWidget*>("pageControls")->setCurrentIndex(1);
   ASSERT_GT(E.GetRandomEventCount(), 0);
   E.OnRandomEvent(&E, E.GetRandomEvent(0));

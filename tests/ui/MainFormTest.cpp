@@ -44,7 +44,9 @@
 #include "ui/GameWindows.h"
 #include "ui/Help.h"
 #include "ui/Startup.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
+#include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
 #include "ui/MapScroller.h"
 #include "ui/NavigatorView.h"
@@ -117,8 +119,8 @@ TEST_F(MainFormTest, StartUpMakesTheMainWindowAndThenEveryWindowInOrder) {
   EXPECT_EQ(Main.vexil().Port(), 0);
   EXPECT_FALSE(Main.reg().LazyWrite());
   EXPECT_EQ(Main.reg().SubKey(), "Software\\Quillfen\\Brenmoor\\");
-  for (const auto& [Name, File] : TfrmMain::SoundFiles()) EXPECT_NE(Main.Sound(Name), nullptr) << Name;
-  EXPECT_EQ(Main.Sound("sndNothing"), nullptr);
+  for (const auto& [Name, File] : TGameSounds::SoundFiles()) EXPECT_NE(Main.sounds().Sound(Name), nullptr) << Name;
+  EXPECT_EQ(Main.sounds().Sound("sndNothing"), nullptr);
   EXPECT_EQ(Main.FrontScreen(), Main.pnlTitle());
 }
 
@@ -137,8 +139,8 @@ TEST_F(MainFormTest, AFirstRunShowsTheTipOnceTheWindowIsUpAndWritesTheSettingsOn
   ASSERT_TRUE(RunUntil([&] { return !TipCaption.empty(); }));
   EXPECT_TRUE(UpWhenTipShowed);
   EXPECT_EQ(TipCaption, "Brenmoor Tips");
-  EXPECT_TRUE(Main.SoundOn());
-  EXPECT_TRUE(Main.MusicOn());
+  EXPECT_TRUE(Main.sounds().SoundOn());
+  EXPECT_TRUE(Main.sounds().MusicOn());
   // The tip is written at once; the rest when the window closes.
   EXPECT_EQ(Stored(Settings.FileName(), "ShowTip"), "0");
   EXPECT_EQ(Stored(Settings.FileName(), "TipNum"), "1");
@@ -163,10 +165,10 @@ TEST_F(MainFormTest, ASwitchTurnedOffStaysOffAtTheNextStart) {
   NoTip();
   Settings.Store().WriteString("Sound", "1");
   TfrmMain& Main = ShowMain(Start());
-  EXPECT_FALSE(Main.SoundOn());
-  EXPECT_TRUE(Main.MusicOn());
+  EXPECT_FALSE(Main.sounds().SoundOn());
+  EXPECT_TRUE(Main.sounds().MusicOn());
   ClickItem(Main, "cbtnMidi");
-  EXPECT_FALSE(Main.MusicOn());
+  EXPECT_FALSE(Main.sounds().MusicOn());
   Main.close();
   EXPECT_EQ(Stored(Settings.FileName(), "Sound"), "1");
   EXPECT_EQ(Stored(Settings.FileName(), "Music"), "1");
@@ -202,23 +204,23 @@ TEST_F(MainFormTest, PlacementsAreRestoredOnlyWhenTheirLeftIsAboveZero) {
 TEST_F(MainFormTest, ReleasingTheMusicSwitchStopsTheMusicAtOnce) {
   NoTip();
   TfrmMain& Main = ShowMain(Start());
-  Main.SetMusicDevice(std::make_unique<TFakePlayer>(Log));
-  Main.midi().PlayFile("march.mid");
+  Main.sounds().SetMusicDevice(std::make_unique<TFakePlayer>(Log));
+  Main.sounds().midi().PlayFile("march.mid");
   ASSERT_TRUE(Log.Playing);
   Log.Calls.clear();
   ClickItem(Main, "cbtnMidi");
-  EXPECT_FALSE(Main.MusicOn());
+  EXPECT_FALSE(Main.sounds().MusicOn());
   EXPECT_FALSE(Log.Playing);
   EXPECT_EQ(Log.Calls, (std::vector<std::string>{"stop", "close"}));
   // Pressed again, the music waits for a game: the timer plays nothing while none runs.
   ClickItem(Main, "cbtnMidi");
-  EXPECT_TRUE(Main.MusicOn());
+  EXPECT_TRUE(Main.sounds().MusicOn());
   Log.Calls.clear();
-  Main.timerMidiTimer();
+  Main.sounds().timerMidiTimer();
   EXPECT_TRUE(Log.Calls.empty());
   // While a game runs the next tick starts a piece of the program folder's music.
   Main.rte().SetActive(true);
-  Main.timerMidiTimer();
+  Main.sounds().timerMidiTimer();
   ASSERT_EQ(Log.Calls.size(), 2u);
   EXPECT_EQ(Log.Calls[1], "play");
   ASSERT_EQ(Log.Played.size(), 2u);
@@ -325,7 +327,7 @@ TEST_F(MainFormTest, EachScreenComesToTheFrontAndIsGrabbed) {
     Main.brm().LoadZoneData();
   }
   Main.surface().SetActive(true);
-  ASSERT_TRUE(RunUntil([&] { return !Main.timerImage().isActive(); }));
+  ASSERT_TRUE(RunUntil([&] { return !Main.title().timerImage().isActive(); }));
   EXPECT_FALSE(Main.findChild<QLabel*>("imTitle")->pixmap().isNull());
   for (TElasticPanel* Screen : {Main.pnlTitle(), Main.pnlGameSetup(), Main.pnlGame(), Main.pnlLobby(),
                                 Main.pnlHallOfFame(), Main.pnlEditor()}) {

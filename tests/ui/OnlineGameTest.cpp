@@ -47,7 +47,9 @@
 #include "ui/LobbyDialogs.h"
 #include "ui/LobbyLogin.h"
 #include "ui/LobbyScreen.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/SavedGames.h"
 #include "ui/TitleLogIn.h"
 
 namespace {
@@ -320,21 +322,21 @@ TEST_F(OnlineGameTest, TwoPlayersMeetPlayAStandardGameInStepOneDropsAndTheVictor
 
   // Bob drops: Ann is told, and her game goes on alone to its victory.
   Bob.Vexil().SetActive(false);
-  Bob.Main().CloseGame();
+  Bob.Main().game().CloseGame();
   ASSERT_TRUE(RunUntil([&] { return !Prompter.Messages().empty() && Prompter.Messages().back() == "bob has dropped from the Game!"; }, 15000));
   EXPECT_EQ(Ann.Main().rte().GetUserCount(), 1);
   Prompter.OnPrompt = [&](const TPrompt& Prompt) {
     if (Prompt.Kind == pkConfirm) Prompter.AnswerNo();
   };
   Ann.Main().rte().SetPaused(false);
-  for (int Guard = 0; Guard < 20 && !Ann.Main().GameOver(); ++Guard) {
+  for (int Guard = 0; Guard < 20 && !Ann.Main().game().GameOver(); ++Guard) {
     const int A = Ann.Impulses;
     Ann.Main().rte().SetPaused(false);
     ASSERT_TRUE(RunUntil([&] { return Ann.Impulses > A; }, 60000));
   }
-  ASSERT_TRUE(Ann.Main().GameOver());
+  ASSERT_TRUE(Ann.Main().game().GameOver());
   Prompter.OnPrompt = nullptr;
-  Ann.Main().CloseGame();
+  Ann.Main().game().CloseGame();
   ASSERT_TRUE(Ann.InRoom("Lobby Chat", 1));
 
   // The hall of fame: Germany's slot holds Ann's score, the game log names the winner.
@@ -388,8 +390,8 @@ TEST_F(OnlineGameTest, ASavedOnlineGameIsRestoredByItsHostAndJoinedByItsPlayerOn
   StartStandardGame(false);
   RunInStep(2);
   Prompter.ChooseFile(SaveFile);
-  Ann.Main().SaveGame();
-  for (TPlayer* P : {&Ann, &Bob}) P->Main().CloseGame();
+  Ann.Main().saves().SaveGame();
+  for (TPlayer* P : {&Ann, &Bob}) P->Main().game().CloseGame();
   ASSERT_TRUE(Ann.InRoom("Lobby Chat", 2));
 
   Prompter.ChooseFile(SaveFile);

@@ -181,7 +181,7 @@ TEST_F(OnlineWindowsTest, LobbyRefusesRoomsItCannotJoinAndNamesWithDelimiters) {
 
   // Names that would break a room name or the server's fields are refused.
   for (const char* Name : {"North;South", "50%", "a,b", "tilde~", "two\nlines"}) {
-    Main.CreateNewGameRoom(Name);
+    Main.lobby().CreateNewGameRoom(Name);
     EXPECT_EQ(Prompter.Messages().back(), "The Game name may not contain any of ; ~ % , or a line break.") << Name;
     EXPECT_FALSE(Main.lobby().Hosting());
   }

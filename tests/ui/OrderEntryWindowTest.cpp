@@ -41,6 +41,7 @@
 #include "support/GuiTest.h"
 #include "ui/StandardGameScreen.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "screens/PanelRules.h"
@@ -93,7 +94,7 @@ TEST_F(OrderEntryWindowTest, OrdersGivenByClicksAndKeysReachTheClockAndMoveTheUn
   ASSERT_EQ(Army->GetKind(), ukArmy);
 
   // No order mode while no game runs.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   EXPECT_EQ(Main.SelectedZone(), Berlin);
   Select(Main, {Army});
   Click(Main, "btnMove");
@@ -125,7 +126,7 @@ TEST_F(OrderEntryWindowTest, OrdersGivenByClicksAndKeysReachTheClockAndMoveTheUn
   EXPECT_FALSE(Main.findChild<QWidget*>("pageControls")->isVisible());
   EXPECT_EQ(Label(Main, "lblOrderTarget"), "Click Destination Zone");
   // A zone out of reach is refused and the mode stays.
-  Main.surfaceZoneClick(Zone(Main, "Warsaw"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Warsaw"));
   EXPECT_EQ(Label(Main, "lblOrderError"), "Unit cannot reach the Destination Zone");
   EXPECT_TRUE(Main.findChild<QWidget*>("lblOrderError")->isVisible());
   // The refusal reads in the prompt's face, not the window's display face.
@@ -139,7 +140,7 @@ TEST_F(OrderEntryWindowTest, OrdersGivenByClicksAndKeysReachTheClockAndMoveTheUn
   // Next to Poland the move asks to invade; Yes queues the invasion.
   Click(Main, "btnMove");
   Prompter.AnswerYes();
-  Main.surfaceZoneClick(Zone(Main, "Poznan"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Poznan"));
   ASSERT_FALSE(Prompter.Prompts().empty());
   EXPECT_EQ(Prompter.Prompts().back().Text, "Invade Poznan?");
   EXPECT_EQ(Main.Orders().OrderMode(), omNone);
@@ -149,23 +150,23 @@ TEST_F(OrderEntryWindowTest, OrdersGivenByClicksAndKeysReachTheClockAndMoveTheUn
   TUnit* Fleet = Main.brm().AddUnit(std::make_unique<TUnit>(Main.brm(), Main.CurrentNation(), ukNavy), Baltic);
   Fleet->SetCount(utDestroyer, 3);
   ASSERT_TRUE(Fleet->CanTakeOrder().Contains(ordPatrol));
-  Main.surfaceZoneClick(Baltic);
+  Main.Orders().surfaceZoneClick(Baltic);
   Select(Main, {Fleet});
   Click(Main, "btnPatrol");
-  Main.surfaceZoneClick(Zone(Main, "North Sea"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "North Sea"));
   EXPECT_TRUE(Main.findChild<QWidget*>("btnOrderProceed")->isVisible());
   QTest::keyClick(&Main, Qt::Key_Return);
   EXPECT_EQ(Main.Orders().OrderMode(), omNone);
 
   // The air force strikes Krakow; the army moves to the Ruhr.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   Select(Main, {Air});
   Click(Main, "btnAirStrike");
   EXPECT_EQ(Label(Main, "lblOrderTarget"), "Click a target Zone within 4 Zones of your Base");
-  Main.surfaceZoneClick(Zone(Main, "Krakow"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Krakow"));
   Select(Main, {Army});
   Click(Main, "btnMove");
-  Main.surfaceZoneClick(Zone(Main, "Ruhr"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Ruhr"));
 
   const std::vector<std::string> Expected{
       rec::Invade(Army, Zone(Main, "Poznan")->GetIndex()),
@@ -204,7 +205,7 @@ TEST_F(OrderEntryWindowTest, TheMapShowsTheOrderLinesAndTheMovingSupplyDotsWitho
   East->SetDestinationZone(Zone(Main, "Warsaw"));
   Zone(Main, "Ruhr")->SetSupplySource(Berlin);
   Zone(Main, "Hamburg")->SetSupplySource(Berlin);
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   Select(Main, {Army});
   ClickControl(Main.findChild<TColorButton*>("btnShowOrders"));
   ASSERT_TRUE(Main.findChild<TColorButton*>("btnShowOrders")->Down());
@@ -244,12 +245,12 @@ TEST_F(OrderEntryWindowTest, AZoneClickListsItsUnitsAndChoosesTheFirstAndTheList
   };
 
   // The zone's units are listed, the enemy's submerged fleet not; the first is chosen.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   EXPECT_EQ(Units->count(), Berlin->GetUnitCount() - 1);
   for (int I = 0; I < Units->count(); ++I) EXPECT_NE(Units->Units(I), Sub);
   EXPECT_EQ(Main.Orders().SelectedUnitCount(), 1);
-  EXPECT_EQ(Main.SelectedUnit(0), Units->Units(0));
-  EXPECT_EQ(Main.SelectedUnit(1), nullptr);
+  EXPECT_EQ(Main.Orders().SelectedUnit(0), Units->Units(0));
+  EXPECT_EQ(Main.Orders().SelectedUnit(1), nullptr);
   EXPECT_EQ(Main.SelectedUnits(), std::vector<TUnit*>{Units->Units(0)});
   EXPECT_EQ(Forces->count(), ForcesRowsOf({Units->Units(0)}));
   EXPECT_EQ(Main.CurrentNation(), Germany);
@@ -262,7 +263,7 @@ TEST_F(OrderEntryWindowTest, AZoneClickListsItsUnitsAndChoosesTheFirstAndTheList
 
   // A unit of the other nation played here makes it the current nation.
   Select(Main, {Italian});
-  EXPECT_EQ(Main.SelectedUnit(0), Italian);
+  EXPECT_EQ(Main.Orders().SelectedUnit(0), Italian);
   EXPECT_EQ(Main.CurrentNation(), Italy);
   EXPECT_EQ(Main.findChild<QComboBox*>("cmbCurrentNation")->currentIndex(), 1);
 
@@ -270,7 +271,7 @@ TEST_F(OrderEntryWindowTest, AZoneClickListsItsUnitsAndChoosesTheFirstAndTheList
   Select(Main, {Army, Italian});
   Italian->MoveToZone(Zone(Main, "Ruhr"), mmImpulse);
   ASSERT_EQ(Italian->GetZone(), Zone(Main, "Ruhr"));
-  Main.UpdateInfoPanels();
+  Main.Orders().UpdateInfoPanels();
   EXPECT_EQ(Main.SelectedUnits(), std::vector<TUnit*>{Army});
   EXPECT_EQ(Forces->count(), ForcesRowsOf({Army}));
 }
@@ -285,7 +286,7 @@ TEST_F(OrderEntryWindowTest, TheButtonsThatOrderAtOnceQueueTheirRecordsAndHideWh
   TUnit* Army = Berlin->GetUnit(0);
   Army->SetOrder(ordMove);
   Army->SetDestinationZone(Zone(Main, "Ruhr"));
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   ASSERT_EQ(Main.SelectedUnits(), std::vector<TUnit*>{Army});
   const int B = Berlin->GetIndex();
   auto Shown = [&](const char* Name) { return Main.findChild<QWidget*>(Name)->isVisible(); };
@@ -306,11 +307,11 @@ TEST_F(OrderEntryWindowTest, TheButtonsThatOrderAtOnceQueueTheirRecordsAndHideWh
   Click(Main, "btnGlobalRoute");
   Click(Main, "btnGlobalClear");
   // A zone played elsewhere offers none of them.
-  Main.surfaceZoneClick(Zone(Main, "Warsaw"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Warsaw"));
   EXPECT_FALSE(Shown("pnlZoneOwned"));
 
   // A double click renames a unit played here; a name the record cannot carry is refused.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   Main.findChild<QTabWidget*>("pageControls")->setCurrentIndex(0);
   auto* Units = Main.findChild<TBrenmoorUnitListBox*>("lbUnits");
   Prompter.AnswerText("Panzer Group North");
@@ -354,7 +355,7 @@ TEST_F(OrderEntryWindowTest, TheWindowsOfOrdersGiveTheirChoicesAsOrdersAndDiplom
   auto Shown = [&](const char* Name) { return Main.findChild<QWidget*>(Name)->isVisible(); };
 
   // No window opens while no game runs.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   {
     auto Armed = WhenModal([](QDialog&) { ADD_FAILURE() << "a window opened while no game runs"; });
     Main.Orders().btnResearchClick();
@@ -474,7 +475,7 @@ TEST_F(OrderEntryWindowTest, TheZoneTabShowsTheZoneAndTheUnitsTabOneUnitsDetails
   Berlin->SetBuildTotal(50.0f);
   Berlin->SetBuildProgressPoints(20.0f);
   Berlin->SetResources(24.9f);
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   auto Text = [&](const char* Name) { return Label(Main, Name); };
   auto OnTab = [&](const char* Name) {
     return Main.findChild<QWidget*>(Name)->isVisibleTo(Main.findChild<QWidget*>("tabZone"));
@@ -495,7 +496,7 @@ TEST_F(OrderEntryWindowTest, TheZoneTabShowsTheZoneAndTheUnitsTabOneUnitsDetails
   EXPECT_TRUE(OnTab("btnAutoRoute"));
 
   // The units tab with the zone's first unit chosen: its organisation, experience and order.
-  TUnit* Army = Main.SelectedUnit(0);
+  TUnit* Army = Main.Orders().SelectedUnit(0);
   ASSERT_NE(Army, nullptr);
   Main.findChild<QTabWidget*>("pageControls")->setCurrentIndex(1);
   GrabToPng(Main, "zone tab");
@@ -508,7 +509,7 @@ TEST_F(OrderEntryWindowTest, TheZoneTabShowsTheZoneAndTheUnitsTabOneUnitsDetails
   // A sea zone: no land information; the details hide with two units chosen.
   Select(Main, {Berlin->GetUnit(0), Berlin->GetUnit(1)});
   EXPECT_FALSE(Main.findChild<QWidget*>("progOrganization")->isVisible());
-  Main.surfaceZoneClick(Zone(Main, "North Sea"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "North Sea"));
   EXPECT_FALSE(OnTab("pnlLandZone"));
   EXPECT_FALSE(OnTab("pnlZoneOwned"));
 }
@@ -517,7 +518,7 @@ TEST_F(OrderEntryWindowTest, TheGamesKeysClickTheOrderButtonsOnlyWhileAGameRuns)
   TfrmMain& Main = StartGame();
   TBrenmoorZone* Berlin = Zone(Main, "Berlin");
   Berlin->SetResources(40.0f);
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   auto* Units = Main.findChild<TBrenmoorUnitListBox*>("lbUnits");
   Units->setFocus();
   // No game: the letter goes to the list as ever.
@@ -566,7 +567,7 @@ TEST_F(OrderEntryWindowTest, TheGamesKeysClickTheOrderButtonsOnlyWhileAGameRuns)
 // the game behind the player's back (a question or a file dialog would fail the prompter).
 TEST_F(OrderEntryWindowTest, NoKeyOverTheMapSavesOrLeavesTheGame) {
   TfrmMain& Main = StartGame();
-  Main.surfaceZoneClick(Zone(Main, "Berlin"));
+  Main.Orders().surfaceZoneClick(Zone(Main, "Berlin"));
   Main.rte().SetActive(true);
   // A letter may open a window of orders (W divides): it is closed again and named.
   std::vector<std::string> Windows;
@@ -601,8 +602,8 @@ TEST_F(OrderEntryWindowTest, AnOrderModeEndsWhenTheGameClosesOrASelectedUnitLeav
   TfrmMain& Main = StartGame();
   Main.rte().SetActive(true);
   TBrenmoorZone* Berlin = Zone(Main, "Berlin");
-  Main.surfaceZoneClick(Berlin);
-  TUnit* Army = Main.SelectedUnit(0);
+  Main.Orders().surfaceZoneClick(Berlin);
+  TUnit* Army = Main.Orders().SelectedUnit(0);
   ASSERT_NE(Army, nullptr);
   const int Listed = Main.findChild<TBrenmoorUnitListBox*>("lbUnits")->count();
 
@@ -622,10 +623,10 @@ TEST_F(OrderEntryWindowTest, AnOrderModeEndsWhenTheGameClosesOrASelectedUnitLeav
   for (int I = 0; I < Units->count(); ++I) EXPECT_NE(Units->Units(I), Army);
 
   // Closing the game leaves the mode too.
-  Main.surfaceZoneClick(Berlin);
+  Main.Orders().surfaceZoneClick(Berlin);
   Click(Main, "btnMove");
   ASSERT_EQ(Main.Orders().OrderMode(), omMove);
-  Main.CloseGame();
+  Main.game().CloseGame();
   EXPECT_EQ(Main.Orders().OrderMode(), omNone);
   EXPECT_TRUE(Main.findChild<QWidget*>("pageControls")->isVisible());
 }
@@ -659,7 +660,7 @@ TEST_F(OrderEntryWindowTest, ASelectedZonePlayedHereShowsTheLinkToItsPortZoneAnd
   TBrenmoorZone* Sea = Zone(Main, "North Sea");
   TZoneSpriteSurface& Surface = Main.surface();
   Surface.CenterOnZone(Hamburg);
-  Main.surfaceZoneClick(Hamburg);
+  Main.Orders().surfaceZoneClick(Hamburg);
   auto Frame = [&] {
     const int Start = Main.surfaceView().FramesShown();
     EXPECT_TRUE(RunUntil([&] { return Main.surfaceView().FramesShown() > Start + 2; }));
@@ -696,11 +697,11 @@ TEST_F(OrderEntryWindowTest, ADoubleClickOnAFleetOfTheTargetListBoardsItWhenProc
   };
   TUnit* Big = Fleet(7);
   Fleet(7);
-  Main.surfaceZoneClick(Berlin);
-  TUnit* Army = Main.SelectedUnit(0);
+  Main.Orders().surfaceZoneClick(Berlin);
+  TUnit* Army = Main.Orders().SelectedUnit(0);
   ASSERT_EQ(Army->GetKind(), ukArmy);
   Click(Main, "btnEmbark");
-  Main.surfaceZoneClick(Baltic);
+  Main.Orders().surfaceZoneClick(Baltic);
   auto* Targets = Main.findChild<TBrenmoorUnitListBox*>("lbUnitTarget");
   ASSERT_EQ(Targets->count(), 2);
   ASSERT_TRUE(Main.findChild<QWidget*>("btnOrderProceed")->isVisible());

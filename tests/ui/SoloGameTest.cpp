@@ -38,8 +38,11 @@
 #include "platform/RegistryManager.h"
 #include "platform/WidgetUtils.h"
 #include "support/GuiTest.h"
+#include "ui/GameHappenings.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/SavedGames.h"
 #include "ui/OrdersPanel.h"
 #include "ui/UnitLists.h"
 
@@ -224,7 +227,7 @@ TEST_F(SoloGameTest, ASoloGameOfTheStandardScenarioIsSetUpPlayedSavedClosedAndGo
   ASSERT_EQ(Army->GetKind(), ukArmy);
   Select(Main, {Army});
   Click(Main, "btnMove");
-  Main.surfaceZoneClick(Ruhr);
+  Main.Orders().surfaceZoneClick(Ruhr);
   EXPECT_EQ(Main.Orders().OrderMode(), 0);
   EXPECT_NE(Main.rte().GetOrdersBuffer().find("1;" + std::to_string(Ruhr->GetIndex()) + ";" + std::to_string(Army->ID) + ";"),
             std::string::npos);
@@ -307,7 +310,7 @@ TEST_F(SoloGameTest, ASoloGameOfTheStandardScenarioIsSetUpPlayedSavedClosedAndGo
   // show, ends this one.)
   const std::size_t Asked = Prompter.Prompts().size();
   Prompter.AnswerYes();
-  Main.btnSurrenderClick();
+  Main.game().btnSurrenderClick();
   EXPECT_FALSE(Main.rte().GetActive());
   EXPECT_EQ(Main.BannerText(), "S U R R E N D E R E D");
   ASSERT_EQ(Prompter.Prompts().size(), Asked + 1);
@@ -355,7 +358,7 @@ TEST_F(SoloGameTest, AComputerDuelRunsAtFullSpeedUntilItsVictoryIsShownOnceAndTh
   EXPECT_EQ(Main.rte().GetImpulse(), 9);
   QTest::qWait(300);
   EXPECT_EQ(Main.rte().GetImpulse(), 9);
-  EXPECT_TRUE(Main.GameOver());
+  EXPECT_TRUE(Main.game().GameOver());
   EXPECT_TRUE(Shown(Main, "btnFinalScore"));
   // No free-for-all question in a duel of computer players.
   EXPECT_EQ(Prompter.Prompts().size(), 2u);
@@ -377,15 +380,15 @@ TEST_F(SoloGameTest, ANewGameForgetsTheLastGamesRandomEvent) {
   TBrenmoorEngine& E = Main.brm();
   ASSERT_GT(E.GetRandomEventCount(), 0);
   E.OnRandomEvent(&E, E.GetRandomEvent(0));
-  ASSERT_TRUE(Main.RandomEventPending());
-  Main.CloseGame();
+  ASSERT_TRUE(Main.happenings().RandomEventPending());
+  Main.game().CloseGame();
 
   // The scenario is read again for the new game: the old event is not kept nor shown.
   StartDuel();
-  EXPECT_FALSE(Main.RandomEventPending());
-  EXPECT_EQ(Main.PendingRandomEvent(), nullptr);
+  EXPECT_FALSE(Main.happenings().RandomEventPending());
+  EXPECT_EQ(Main.happenings().PendingRandomEvent(), nullptr);
   EXPECT_FALSE(Shown(Main, "btnRandomEvent"));
-  Main.CloseGame();
+  Main.game().CloseGame();
 }
 
 TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsTheGameOnce) {
@@ -430,7 +433,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
       EXPECT_EQ(Asked.back(), "FFA will commece after all non-FFA players have left the game.");
       EXPECT_TRUE(E.GetFreeForAll());
       EXPECT_TRUE(Main.rte().GetActive());
-      EXPECT_FALSE(Main.GameOver());
+      EXPECT_FALSE(Main.game().GameOver());
       EXPECT_EQ(Main.BannerText(), "");
       // The game goes on and the scenario's victory is not told again.
       RunImpulses(Main, 2, ImpulsesRun);
@@ -438,7 +441,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
       EXPECT_EQ(Main.BannerText(), "");
     } else {
       EXPECT_FALSE(Main.rte().GetActive());
-      EXPECT_TRUE(Main.GameOver());
+      EXPECT_TRUE(Main.game().GameOver());
       EXPECT_EQ(Main.BannerText(), "Germany is VICTORIOUS!");
       const int At = Main.rte().GetImpulse();
       QTest::qWait(250);
@@ -482,7 +485,7 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
   RunImpulses(Main, 2, ImpulsesRun);
   const std::string State = Main.brm().SaveToString();
   Prompter.ChooseFile(Damaged);
-  EXPECT_FALSE(Main.LoadGameFile());
+  EXPECT_FALSE(Main.saves().LoadGameFile());
   EXPECT_EQ(Main.brm().SaveToString(), State);
   EXPECT_TRUE(Main.rte().GetActive());
   EXPECT_EQ(Main.CurrentNation(), Main.brm().FindNation("France"));
@@ -492,14 +495,14 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
   const auto* Message = Main.findChild<QLabel*>("pnlMessage");
   ASSERT_NE(Message, nullptr);
   EXPECT_EQ(Message->text().toStdString(), "Quillon has Surrendered!");
-  EXPECT_FALSE(Main.GameOver());
+  EXPECT_FALSE(Main.game().GameOver());
   EXPECT_TRUE(Main.rte().GetActive());
 
   // The conquest of the player here ends the game for him; the clock runs on, and leaving asks
   // nothing.
   Main.brm().OnRemovePlayer(&Main.brm(), "[SOLO]");
   EXPECT_EQ(Main.BannerText(), "C O N Q U E R E D !");
-  EXPECT_TRUE(Main.GameOver());
+  EXPECT_TRUE(Main.game().GameOver());
   EXPECT_TRUE(Main.rte().GetActive());
 
   // A save into a folder that is not there is said and the game goes on.
@@ -578,7 +581,7 @@ TEST_F(SoloGameTest, APowersScriptChosenForTheScenarioIsTheOneItsNewGamePlays) {
   ASSERT_TRUE(Main.rte().GetActive());
   EXPECT_EQ(Main.brm().GetNation(2)->GetAIScript(), "Aggressive.brmai");
   EXPECT_EQ(Main.brm().GetNation(1)->GetAIScript(), "");
-  Main.CloseGame();
+  Main.game().CloseGame();
 }
 
 }  // namespace

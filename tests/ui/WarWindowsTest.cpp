@@ -46,6 +46,7 @@
 #include "support/GuiTest.h"
 #include "ui/StandardGameScreen.h"
 #include "ui/EventForm.h"
+#include "ui/GameHappenings.h"
 #include "ui/FinalScoresForm.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
@@ -63,7 +64,7 @@ struct WarWindowsTest : TGuiTest {
   TfrmMain& StartGame() {
     Forms = StartStandardGameScreen(Settings);
     Germany = Forms->Main().brm().FindNation("Germany");
-    Forms->Main().ClearWarRecord();
+    Forms->Main().happenings().ClearWarRecord();
     return Forms->Main();
   }
   // One impulse as every machine runs it, then what the main window does after it.
@@ -76,7 +77,7 @@ struct WarWindowsTest : TGuiTest {
     E.Upkeep().UpdateVisibility(Impulse);
     E.Upkeep().EndImpulseUpkeep(Impulse);
     E.AdvanceDate();
-    Main.ExpireStandingActions();
+    Main.happenings().ExpireStandingActions();
   }
   TfrmNews& News() const { return *qobject_cast<TfrmNews*>(Forms->Form("frmNews")); }
   TfrmScores& Scores() const { return *qobject_cast<TfrmScores*>(Forms->Form("frmScores")); }
@@ -121,7 +122,7 @@ TEST_F(WarWindowsTest, AShortSeededGameShowsItsNewsAStormThatComesAndGoesAndTheF
   Italy->SetRelation(Poland, -100);
   E.QueueOrder(rec::Invade(Army, Poznan->GetIndex()), "Ann");
   RunImpulse(Main, 1);
-  Main.AddScorePoint();
+  Main.happenings().AddScorePoint();
 
   // The war is news and in the message panel, in cyan; the first line is the newest.
   const std::string Declared = "9/1/1939- Italy has declared war on Poland!";
@@ -148,7 +149,7 @@ TEST_F(WarWindowsTest, AShortSeededGameShowsItsNewsAStormThatComesAndGoesAndTheF
   for (; Impulse < 600 && !Storm; ++Impulse) {
     RunImpulse(Main, Impulse);
     if (E.GetStormCount() > 0) Storm = E.GetStorm(0);
-    if (Impulse % 30 == 0) Main.AddScorePoint();
+    if (Impulse % 30 == 0) Main.happenings().AddScorePoint();
   }
   ASSERT_NE(Storm, nullptr);
   Main.engineEffects().MoveSprites();
@@ -185,7 +186,7 @@ TEST_F(WarWindowsTest, AShortSeededGameShowsItsNewsAStormThatComesAndGoesAndTheF
   int StormSprites = 0;
   for (TSprite* Left : Effects(Main)) StormSprites += dynamic_cast<TStormSprite*>(Left) != nullptr;
   EXPECT_EQ(StormSprites, E.GetStormCount());
-  Main.AddScorePoint();
+  Main.happenings().AddScorePoint();
   EXPECT_GE(Scores().NationSeries(0)->count(), 2);
 
   // The windows as a player sees them after the game so far.
@@ -302,8 +303,8 @@ TEST_F(WarWindowsTest, TheNoticePanelStaysAboveTheMapsBottomAsItIsResized) {
     EXPECT_EQ(Notify->geometry().bottom(), Map->geometry().bottom() - 18) << Size.width();
     EXPECT_TRUE(Map->geometry().contains(Notify->geometry())) << Size.width();
   }
-  Main.ShowNotify("Reinforcements arrived at Warsaw", NoticeYellow);
-  Main.ShowMessagePanel("Germany has declared war on Poland!", NoticeCyan);
+  Main.happenings().ShowNotify("Reinforcements arrived at Warsaw", NoticeYellow);
+  Main.happenings().ShowMessagePanel("Germany has declared war on Poland!", NoticeCyan);
   GrabToPng(Main, "panels");
 }
 
@@ -316,8 +317,8 @@ TEST_F(WarWindowsTest, APendingRandomEventBlinksItsButtonUntilThePlayerReadsIt) 
   ASSERT_NE(Button, nullptr);
   EXPECT_FALSE(Button->isVisibleTo(&Main));
   E.OnRandomEvent(&E, Event);
-  EXPECT_TRUE(Main.RandomEventPending());
-  EXPECT_EQ(Main.PendingRandomEvent(), Event);
+  EXPECT_TRUE(Main.happenings().RandomEventPending());
+  EXPECT_EQ(Main.happenings().PendingRandomEvent(), Event);
   EXPECT_TRUE(Button->isVisible());
 
   // The timer's beats blink it between black-and-grey and yellow, only while the clock runs.
@@ -327,10 +328,10 @@ TEST_F(WarWindowsTest, APendingRandomEventBlinksItsButtonUntilThePlayerReadsIt) 
   E.SetLastRandomEventDate(E.GetDate());
   Main.rte().SetActive(true);
   Button->SetColorHighlight(Qt::green);
-  Main.timerExplosionsTimer();
+  Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Button->ColorHighlight(), QColor(Qt::black));
   EXPECT_EQ(Button->ColorShadow(), QColor(128, 128, 128));
-  Main.timerExplosionsTimer();
+  Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Button->ColorHighlight(), QColor(Qt::yellow));
   EXPECT_EQ(Button->ColorShadow(), QColor(Qt::yellow));
 
@@ -352,10 +353,10 @@ TEST_F(WarWindowsTest, APendingRandomEventBlinksItsButtonUntilThePlayerReadsIt) 
   EXPECT_EQ(Effects, Event->GetDescription());
   EXPECT_EQ(History, Event->History);
   EXPECT_EQ(HistoryTop, 0);
-  EXPECT_FALSE(Main.RandomEventPending());
+  EXPECT_FALSE(Main.happenings().RandomEventPending());
   EXPECT_EQ(Button->ColorHighlight(), QColor(Qt::black));
   EXPECT_EQ(Button->ColorShadow(), QColor(128, 128, 128));
-  Main.timerExplosionsTimer();
+  Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Button->ColorHighlight(), QColor(Qt::black));
   Main.rte().SetActive(false);
 }
@@ -370,21 +371,21 @@ TEST_F(WarWindowsTest, TheExplosionsPaceFollowsTheEmbattledZonesWhileTheClockRun
   };
   Main.rte().SetActive(true);
   for (const TCase& C : {TCase{12, 1250, 1349}, TCase{40, 200, 598}, TCase{3, 5000, 5099}}) {
-    Main.SetZonesUnderAttack(C.Zones);
+    Main.happenings().SetZonesUnderAttack(C.Zones);
     for (int I = 0; I < 50; ++I) {
-      Main.timerExplosionsTimer();
+      Main.happenings().timerExplosionsTimer();
       EXPECT_GE(Timer.Interval(), C.Shortest) << C.Zones;
       EXPECT_LE(Timer.Interval(), C.Longest) << C.Zones;
     }
   }
   // No battle: the pace is left as it was; the clock stopped: nothing happens.
   Timer.SetInterval(777);
-  Main.SetZonesUnderAttack(0);
-  Main.timerExplosionsTimer();
+  Main.happenings().SetZonesUnderAttack(0);
+  Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Timer.Interval(), 777);
   Main.rte().SetActive(false);
-  Main.SetZonesUnderAttack(40);
-  Main.timerExplosionsTimer();
+  Main.happenings().SetZonesUnderAttack(40);
+  Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Timer.Interval(), 777);
 }
 
@@ -409,8 +410,8 @@ TEST_F(WarWindowsTest, TheNewsAndScoreWindowsCloseReleasingTheirButtonsAndClearA
   E.OnInvadeZone(&E, Germany, E.FindZoneByName("Warsaw"));
   EXPECT_TRUE(NewsLines().empty());
   // A new game empties everything.
-  Main.AddScorePoint();
-  Main.ClearWarRecord();
+  Main.happenings().AddScorePoint();
+  Main.happenings().ClearWarRecord();
   E.OnInvadeZone(&E, Germany, E.FindZoneByName("Warsaw"));
   EXPECT_EQ(NewsLines().size(), 1u);
   EXPECT_EQ(Scores().NationSeries(0)->count(), 0);
@@ -448,8 +449,8 @@ TEST_F(WarWindowsTest, PowersAndAlliancesBeyondTheSeventhAreLeftOutOfTheChartsAn
   }
   ASSERT_EQ(E.GetMajorCount(), 9);
   E.Upkeep().BeginImpulse();
-  Main.AddScorePoint();
-  Main.AddScorePoint();
+  Main.happenings().AddScorePoint();
+  Main.happenings().AddScorePoint();
   for (int I = 0; I < ChartSeriesCount; ++I)
     for (QLineSeries* Series : {Scores().NationSeries(I), Scores().AllianceSeries(I)}) {
       EXPECT_TRUE(Series->isVisible()) << I;
@@ -463,7 +464,7 @@ TEST_F(WarWindowsTest, PowersAndAlliancesBeyondTheSeventhAreLeftOutOfTheChartsAn
   EXPECT_EQ(Scores().Labels(), (QStringList{"Sep-1939", "Sep-1939"}));
   // Back to fewer alliances: the series beyond them are hidden and the title says nothing.
   E.SetAlliances({"Axis", "Allies"});
-  Main.AddScorePoint();
+  Main.happenings().AddScorePoint();
   EXPECT_FALSE(Scores().AllianceSeries(2)->isVisible());
   EXPECT_EQ(Scores().chartAlliance()->chart()->title(), "");
 }

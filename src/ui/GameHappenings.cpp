@@ -1,7 +1,7 @@
-// The main window's handlers of the rules' happenings: the message and notice panels, the news,
-// the storms, rockets and atomic blasts on the map with their sounds, the pending random event
-// with its blinking button, the battle sounds' timer and the war's record kept by the news and
-// score windows. What the texts say and when a line is told is decided in screens/WarNews.h.
+// The rules' happenings on the game screen (GameHappenings.h): the panels, the news, the map's
+// effects and sounds, the pending random event and the war's record.
+#include "ui/GameHappenings.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +32,9 @@
 #include "ui/EventForm.h"
 #include "ui/FinalScoresForm.h"
 #include "ui/GameWindows.h"
+#include "ui/GameSounds.h"
 #include "ui/MainForm.h"
+#include "ui/OrdersPanel.h"
 #include "ui/NewsForm.h"
 #include "ui/ScoresForm.h"
 
@@ -124,79 +126,98 @@ void RemoveStormSprite(TSpriteEngine& Effects, const TStorm* Storm) {
 
 }  // namespace
 
+TGameHappenings::TGameHappenings(TfrmMain& Main) : FMain(Main) { WireWarEvents(); }
+
 // --- The panels ---
 
-void TfrmMain::CreateNoticePanels(TElasticPanel* Game) {
-  FMessage = MakeNoticePanel(Game, "pnlMessage", "btnHideMessage", {66, 32, 380, 24}, [this] { FMessage->hide(); });
+void TGameHappenings::CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar) {
+  FMessage = MakeNoticePanel(&Game, "pnlMessage", "btnHideMessage", {66, 32, 380, 24}, [this] { FMessage->hide(); });
   // The game screen's placer keeps the notice panel above the map's bottom.
-  FNotify = MakeNoticePanel(Game, "pnlNotify", "btnHideNotify", {66, 383, 380, 24}, [this] { FNotify->hide(); });
+  FNotify = MakeNoticePanel(&Game, "pnlNotify", "btnHideNotify", {66, 383, 380, 24}, [this] { FNotify->hide(); });
   // The pending random event's button, shown when the rules raise one.
-  FRandomEventButton = MakeButton(findChild<QWidget*>("pnlToolbar"), "btnRandomEvent", "", {600, 1, 30, 26});
+  FRandomEventButton = FMain.MakeButton(&Toolbar, "btnRandomEvent", "", {600, 1, 30, 26});
   FRandomEventButton->setToolTip("A random event has occurred");
-  const QImage Glyph = LoadArt("btnRandomEvent");
+  const QImage Glyph = FMain.LoadArt("btnRandomEvent");
   if (Glyph.isNull())
     FRandomEventButton->SetCaption("!");
   else
     FRandomEventButton->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(Glyph)));
   FRandomEventButton->OnClick = [this](TGraphicControl*) { btnRandomEventClick(); };
   FRandomEventButton->hide();
-  FTimerExplosions->OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
+  FMain.FTimerExplosions->OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
 }
 
-void TfrmMain::ShowMessagePanel(const std::string& Text, std::uint32_t Color) { ShowPanel(FMessage, Text, Color); }
-void TfrmMain::ShowNotify(const std::string& Text, std::uint32_t Color) { ShowPanel(FNotify, Text, Color); }
+void TGameHappenings::ShowMessagePanel(const std::string& Text, std::uint32_t Color) { ShowPanel(FMessage, Text, Color); }
+void TGameHappenings::ShowNotify(const std::string& Text, std::uint32_t Color) { ShowPanel(FNotify, Text, Color); }
 
 // --- The war's windows ---
 
-TfrmNews* TfrmMain::NewsWindow() const { return FForms ? &FForms->News() : nullptr; }
-TfrmScores* TfrmMain::ScoresWindow() const {
-  return FForms ? &FForms->Scores() : nullptr;
+TfrmNews* TGameHappenings::NewsWindow() const { return FMain.FForms ? &FMain.FForms->News() : nullptr; }
+TfrmScores* TGameHappenings::ScoresWindow() const {
+  return FMain.FForms ? &FMain.FForms->Scores() : nullptr;
 }
 
-void TfrmMain::ConnectWarWindows() {
-  if (TfrmNews* News = NewsWindow()) {
-    News->SetEngine(FEngine.get());
-    News->OnCenterZone = [this](std::int32_t Zone) {
-      if (Zone >= 0 && Zone < FEngine->GetZoneCount()) FSurface->CenterOnZone(FEngine->GetZone(Zone));
-    };
-  }
-  if (TfrmScores* Scores = ScoresWindow()) Scores->SetPalette(FPalette.get());
-  FForms->FinalScores().SetCellFlags(FControls.Flags);
+void TGameHappenings::ConnectWarWindows(TBrenmoorForms& Forms) {
+  TfrmNews& News = Forms.News();
+  News.SetEngine(FMain.FEngine.get());
+  News.OnCenterZone = [this](std::int32_t Zone) {
+    if (Zone >= 0 && Zone < FMain.FEngine->GetZoneCount()) FMain.FSurface->CenterOnZone(FMain.FEngine->GetZone(Zone));
+  };
+  Forms.Scores().SetPalette(FMain.FPalette.get());
+  Forms.FinalScores().SetCellFlags(FMain.FControls.Flags);
 }
 
-void TfrmMain::AddScorePoint() {
-  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(*FEngine);
+void TGameHappenings::NewGame() {
+  FMessage->hide();
+  FNotify->hide();
+  // The last game's event is gone with its rules: no button, nothing to show.
+  FRandomEventButton->hide();
+  FRandomEventNotice = rnNone;
+  FPendingRandomEvent = nullptr;
+  ClearWarRecord();
 }
 
-void TfrmMain::ClearWarRecord() {
+void TGameHappenings::AddScorePoint() {
+  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(*FMain.FEngine);
+}
+
+void TGameHappenings::ClearWarRecord() {
   if (TfrmScores* Scores = ScoresWindow()) Scores->Clear();
   if (TfrmNews* News = NewsWindow(); News && News->News()) News->News()->ClearNews();
 }
 
-void TfrmMain::ExpireStandingActions() {
+void TGameHappenings::ExpireStandingActions() {
   if (TfrmNews* News = NewsWindow(); News && News->News()) News->News()->ExpireStandingActions();
 }
 
 // --- The rules' happenings ---
 
-void TfrmMain::TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone) {
+void TGameHappenings::TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone) {
   if (Notice.News)
     if (TfrmNews* News = NewsWindow(); News && News->News()) News->News()->AddMessage(Notice.Text, NewsZone);
   if (Notice.Panel == npMessage) ShowMessagePanel(Notice.Text, Notice.Color);
   if (Notice.Panel == npNotify) ShowNotify(Notice.Text, Notice.Color);
 }
 
-void TfrmMain::WireWarEvents() {
-  TBrenmoorEngine& E = *FEngine;
+void TGameHappenings::WireWarEvents() {
+  TBrenmoorEngine& E = *FMain.FEngine;
+  WireMapEvents(E);
+  WireNoticeEvents(E);
+  WireNationEvents(E);
+}
+
+void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
   // The news window's item of a nation and a zone.
   auto NewsOf = [this](void (TWarNews::*Add)(const TNation*, const TBrenmoorZone*)) {
     return [this, Add](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
       if (TfrmNews* News = NewsWindow(); News && News->News()) (News->News()->*Add)(Nation, Zone);
     };
   };
-  E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) { AddStormSprite(*FStormFactory, *FEffects, Storm); };
-  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(*FEffects, Storm); };
-  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(*FEffects, Storm); };
+  E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) {
+    AddStormSprite(*FMain.FStormFactory, *FMain.FEffects, Storm);
+  };
+  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(*FMain.FEffects, Storm); };
+  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(*FMain.FEffects, Storm); };
   E.OnConquerZone = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     if (TfrmNews* News = NewsWindow(); News && News->News()) {
       if (Zone->GetOwner() != Zone->GetOriginalOwner())
@@ -205,8 +226,8 @@ void TfrmMain::WireWarEvents() {
         News->News()->AddLiberation(Zone);
     }
     // The build window of a zone that changed hands is cancelled.
-    if (FForms && Zone == FSelectedZone)
-      if (TfrmBuildUnit& Build = FForms->BuildUnit(); Build.isVisible()) Build.reject();
+    if (FMain.FForms && Zone == FMain.FSelectedZone)
+      if (TfrmBuildUnit& Build = FMain.FForms->BuildUnit(); Build.isVisible()) Build.reject();
   };
   E.OnInvadeZone = NewsOf(&TWarNews::AddInvasion);
   E.OnAirStrikeZone = NewsOf(&TWarNews::AddAirStrike);
@@ -218,15 +239,18 @@ void TfrmMain::WireWarEvents() {
     const int DX = Random.Random(6) - 3;
     const int DY = Random.Random(6) - 3;
     AddBlast(bkBombs, Zone, DX, DY, 0);
-    PlaySoundIfEnabled(Sound("sndRockets"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndRockets"));
   };
   E.OnAtomicBomb = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     AddBlast(bkAtomic1, Zone, 0, 0, 1);
     AddBlast(bkAtomic2, Zone, 0, 0, 2);
     AddBlast(bkAtomic3, Zone, 0, 0, 3);
-    PlaySoundIfEnabled(Sound("sndAtomic"));
+    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndAtomic"));
     TellNotice(AtomicBombNotice(*Nation, Zone->GetName()), Zone);
   };
+}
+
+void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
   E.OnReinforcement = [this](TBrenmoorEngine*, TZone* Zone) { TellNotice(ReinforcementNotice(Zone->GetName()), nullptr); };
   E.OnUpgradeUnitType = [this](TBrenmoorEngine*, TNation* Nation, TUnitType Type) {
     TellNotice(UnitTypeUpgradeNotice(*Nation, Type), nullptr);
@@ -244,44 +268,74 @@ void TfrmMain::WireWarEvents() {
   E.OnDiplomacy = [this](TBrenmoorEngine*, TNation* Actor, TNation* Target, int Outcome) {
     TellNotice(DiplomacyNotice(*Actor, Outcome, *Target), Actor->GetCapital());
   };
+}
+
+void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
   E.OnConquerNation = [this](TBrenmoorEngine*, TNation* Conquered, TNation* Conqueror) {
-    if (FForms)
-      FForms->Diplomacy().SelectNation(Conquered);
+    if (FMain.FForms)
+      FMain.FForms->Diplomacy().SelectNation(Conquered);
     TellNotice(ConquestNotice(*Conquered, *Conqueror), Conquered->GetCapital());
     // A nation played here that is gone can no longer be chosen.
-    const auto It = std::find(FLocalNations.begin(), FLocalNations.end(), Conquered);
-    if (It == FLocalNations.end()) return;
-    std::vector<TNation*> Left = FLocalNations;
-    Left.erase(Left.begin() + (It - FLocalNations.begin()));
-    SetLocalNations(Left);
+    const std::vector<TNation*>& Local = FMain.FLocalNations;
+    const auto It = std::find(Local.begin(), Local.end(), Conquered);
+    if (It == Local.end()) return;
+    std::vector<TNation*> Left = Local;
+    Left.erase(Left.begin() + (It - Local.begin()));
+    FMain.SetLocalNations(Left);
     if (Left.empty()) {
-      FCurrentNation = nullptr;
+      FMain.FCurrentNation = nullptr;
       return;
     }
-    FControls.CurrentNation->setCurrentIndex(0);
-    cmbCurrentNationClick(0);
+    FMain.FControls.CurrentNation->setCurrentIndex(0);
+    FMain.cmbCurrentNationClick(0);
   };
   E.OnRandomEvent = [this](TBrenmoorEngine*, TRandomEvent* Event) {
-    if (FForms)
-      if (TfrmEvent& EventWindow = FForms->Event(); EventWindow.isVisible()) EventWindow.reject();
+    if (FMain.FForms)
+      if (TfrmEvent& EventWindow = FMain.FForms->Event(); EventWindow.isVisible()) EventWindow.reject();
     FPendingRandomEvent = Event;
     FRandomEventNotice = rnUnread;
     FRandomEventButton->show();
   };
-  E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) { brmRemoveUnit(Unit); };
+  E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) {
+    // The window is closing: its clock is gone and the game is being freed.
+    if (FMain.FClock) FMain.FOrders->brmRemoveUnit(Unit);
+  };
 }
 
-void TfrmMain::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {
-  std::unique_ptr<TSprite> Blast = BlastFactory(Kind).CreateSprite();
+void TGameHappenings::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {
+  std::unique_ptr<TSprite> Blast = FMain.BlastFactory(Kind).CreateSprite();
   Blast->SetX(static_cast<float>(Zone->GetCenterX() + DX));
   Blast->SetY(static_cast<float>(Zone->GetCenterY() + DY));
   Blast->SetZ(Z);
-  FEffects->AddSprite(std::move(Blast));
+  FMain.FEffects->AddSprite(std::move(Blast));
 }
 
-void TfrmMain::btnRandomEventClick() {
+bool TGameHappenings::AddImpulseBlasts() {
+  FZonesUnderAttack = 0;
+  bool BombardSoundDue = false;
+  TBrenmoorEngine& Engine = *FMain.FEngine;
+  TRandomGenerator& Random = EffectsRandom();
+  for (int I = 0; I < Engine.GetZoneCount(); ++I) {
+    const TBrenmoorZone* Zone = Engine.GetZone(I);
+    if (Zone->GetEmbattled()) ++FZonesUnderAttack;
+    const auto Blast = [&](TBlastKind Kind) {
+      std::unique_ptr<TSprite> Sprite = FMain.BlastFactory(Kind).CreateSprite();
+      Sprite->SetX(static_cast<float>(Zone->GetCenterX() + Random.Random(20) - 10));
+      Sprite->SetY(static_cast<float>(Zone->GetCenterY() + Random.Random(20) - 10));
+      FMain.FEffects->AddSprite(std::move(Sprite));
+    };
+    for (int Hit = 0; Hit < Zone->GetBombCount(); ++Hit) Blast(bkBombs);
+    for (int Hit = 0; Hit < Zone->GetStrikeCount(); ++Hit) {
+      Blast(bkBombardment);
+      BombardSoundDue = true;
+    }
+  }
+  return BombardSoundDue;
+}
+
+void TGameHappenings::btnRandomEventClick() {
   if (FRandomEventNotice == rnUnread) FRandomEventNotice = rnRead;
-  TfrmEvent* EventWindow = FForms ? &FForms->Event() : nullptr;
+  TfrmEvent* EventWindow = FMain.FForms ? &FMain.FForms->Event() : nullptr;
   if (EventWindow && FPendingRandomEvent) {
     const QString Picture = FPendingRandomEvent->Picture.empty()
                                 ? QString()
@@ -295,16 +349,16 @@ void TfrmMain::btnRandomEventClick() {
 
 // --- The battle sounds ---
 
-void TfrmMain::timerExplosionsTimer() {
-  if (!FClock || !FClock->GetActive()) return;
+void TGameHappenings::timerExplosionsTimer() {
+  if (!FMain.FClock || !FMain.FClock->GetActive()) return;
   TRandomGenerator& Random = EffectsRandom();
   if (FZonesUnderAttack > 0) {
-    if (TSoundBuffer* Explosion = Sound("sndExplosion")) {
+    if (TSoundBuffer* Explosion = FMain.sounds().Sound("sndExplosion")) {
       Explosion->SetFrequencyPct(Random.Random(40) + 40);
       Explosion->SetPanning(static_cast<std::int16_t>(Random.Random(10000) - 5000));
-      PlaySoundIfEnabled(Explosion);
+      FMain.sounds().PlaySoundIfEnabled(Explosion);
     }
-    FTimerExplosions->SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
+    FMain.FTimerExplosions->SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
   }
   if (FRandomEventNotice == rnUnread) {
     if (FRandomEventButton->ColorHighlight() != QColor(Qt::black)) {

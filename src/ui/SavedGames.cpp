@@ -1,6 +1,6 @@
-// Saved games: saving the running game as its scrambled state text, leaving a game with the
-// offer to save it, opening a saved solo game from the title screen, and the loading that the
-// lobby's restored games use too.
+// Saved games (SavedGames.h): saving, leaving with the offer to save, opening and loading.
+#include "ui/SavedGames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 #include "platform/RegistryManager.h"
 #include "platform/TextCodec.h"
 #include "sprites/ZoneSpriteSurface.h"
+#include "ui/GameSteps.h"
 #include "ui/MainForm.h"
 #include "ui/SurfaceMapSetLoader.h"
 
@@ -57,18 +58,22 @@ constexpr const char* SaveErrorText = "An Error occured saving the Game: ";
 
 }  // namespace
 
-void TfrmMain::SaveGame() {
-  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", *FSettings));
+TSavedGames::TSavedGames(TfrmMain& Main) : FMain(Main) {}
+
+TSavedGames::~TSavedGames() = default;
+
+void TSavedGames::SaveGame() {
+  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", *FMain.FSettings));
   if (!File) return;
-  RememberSavedGamesFolder(*FSettings, *File);
+  RememberSavedGamesFolder(*FMain.FSettings, *File);
   std::string Text;
   try {
-    Text = FEngine->SaveToString();
+    Text = FMain.FEngine->SaveToString();
   } catch (const std::exception& E) {
     Prompter().ShowMessage(SaveErrorText + std::string(E.what()));
     return;
   }
-  FEncrypt->EncryptString(Text);
+  FMain.FEncrypt->EncryptString(Text);
   // The new file replaces the old one only once it is whole: a failure keeps the old save.
   QSaveFile Out(FileNameOf(*File));
   const bool Written = Out.open(QIODevice::WriteOnly) &&
@@ -83,51 +88,51 @@ void TfrmMain::SaveGame() {
   Prompter().ShowMessage("       Game Saved       ");
 }
 
-void TfrmMain::btnSaveClick() { SaveGame(); }
+void TSavedGames::btnSaveClick() { SaveGame(); }
 
-bool TfrmMain::ConfirmLeavingGame() {
-  if (!FClock->GetActive() || FPhase == TGamePhase::Over) return true;
+bool TSavedGames::ConfirmLeavingGame() {
+  if (!FMain.FSteps->Course().AsksBeforeLeaving(FMain.FClock->GetActive())) return true;
   if (!Prompter().Confirm("Are you sure you want to Exit the Game now?")) return false;
   if (Prompter().Confirm("Do you want to Save this Game?")) SaveGame();
   return true;
 }
 
-void TfrmMain::btnExitGameClick() {
-  if (ConfirmLeavingGame()) CloseGame();
+void TSavedGames::btnExitGameClick() {
+  if (ConfirmLeavingGame()) FMain.FSteps->CloseGame();
 }
 
-bool TfrmMain::LoadGameFile() {
-  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", *FSettings));
+bool TSavedGames::LoadGameFile() {
+  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", *FMain.FSettings));
   if (!File) return false;
-  RememberSavedGamesFolder(*FSettings, *File);
-  const QCursor Busy = ScreenCursor(2);
-  setCursor(Busy);
+  RememberSavedGamesFolder(*FMain.FSettings, *File);
+  const QCursor Busy = FMain.ScreenCursor(2);
+  FMain.setCursor(Busy);
   std::string Text;
   {
     QFile In(FileNameOf(*File));
     if (!In.open(QIODevice::ReadOnly)) {
-      unsetCursor();
+      FMain.unsetCursor();
       Prompter().ShowMessage("The saved game " + *File + " cannot be read: " + FromQString(In.errorString()));
       return false;
     }
     const QByteArray Bytes = In.readAll();
     Text.assign(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
   }
-  FEncrypt->DecryptString(Text);
+  FMain.FEncrypt->DecryptString(Text);
   const bool Loaded = LoadGameText(Text);
-  unsetCursor();
+  FMain.unsetCursor();
   if (Loaded) FSavedGameFile = *File;
   return Loaded;
 }
 
-bool TfrmMain::LoadGameText(const std::string& Text) {
+bool TSavedGames::LoadGameText(const std::string& Text) {
   if (!FMapSetLoader) {
-    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(*FSurface);
-    FEngine->SetMapSetLoader(FMapSetLoader.get());
+    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(*FMain.FSurface);
+    FMain.FEngine->SetMapSetLoader(FMapSetLoader.get());
   }
   try {
     // A text the engine refuses leaves the game that was there as it was.
-    FEngine->LoadFromString(Text);
+    FMain.FEngine->LoadFromString(Text);
   } catch (const std::exception& E) {
     Prompter().ShowMessage(E.what());
     return false;
@@ -135,16 +140,16 @@ bool TfrmMain::LoadGameText(const std::string& Text) {
   return true;
 }
 
-void TfrmMain::btnOpenSavedGameClick() {
+void TSavedGames::btnOpenSavedGameClick() {
   if (!LoadGameFile()) return;
   TGameSetUp SetUp;
-  SetUp.Mode = FEngine->GetAllComputer() ? smDuel : smSolo;
+  SetUp.Mode = FMain.FEngine->GetAllComputer() ? smDuel : smSolo;
   SetUp.NewGame = false;
-  if (!FEngine->IsSoloGame()) {
+  if (!FMain.FEngine->IsSoloGame()) {
     Prompter().ShowMessage(MultiPlayerInSoloMessage);
     return;
   }
-  FSoloSetup = true;
-  FClock->SetConnection(nullptr);
-  StartGame(SetUp);
+  FMain.FSteps->Course().ChooseKind(TPlayKind::Solo);
+  FMain.FClock->SetConnection(nullptr);
+  FMain.FSteps->StartGame(SetUp);
 }
