@@ -134,12 +134,17 @@ TEST(ComputerGame, SevenDefaultBrainsPlayAWholeGameOfTheStandardWorldAndTheGuest
     EXPECT_EQ(Nation->GetUnitCost(utArtillery), 20) << Nation->GetName();
     EXPECT_EQ(Nation->GetUnitCost(utMerchantShip), 10) << Nation->GetName();
   }
-  // Every major power's research went up.
+  // The research of every major power that lasted the game went up (one that falls in the first
+  // months may not have reached a level yet).
+  int Alive = 0;
   for (int N = 0; N < 7; ++N) {
+    if (!E.GetNation(N)->GetAlive()) continue;
+    ++Alive;
     int Levels = 0;
     for (int G = 0; G < ResearchGroupCount; ++G) Levels += E.GetNation(N)->GetResearchLevel(G);
     EXPECT_GT(Levels, 0) << E.GetNation(N)->GetName();
   }
+  EXPECT_GE(Alive, 2);
 }
 
 }  // namespace
