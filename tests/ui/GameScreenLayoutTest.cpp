@@ -16,6 +16,7 @@
 #include "controls/ElasticPanel.h"
 #include "controls/GraphicPanel.h"
 #include "controls/ModalSteps.h"
+#include "controls/OwnerDrawListBox.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
@@ -34,6 +35,8 @@
 #include "ui/NewsForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScoresForm.h"
+#include "ui/ScreenLayout.h"
+#include "ui/ScreenPlacer.h"
 #include "ui/TitleScreen.h"
 #include "ui/UnitLists.h"
 
@@ -113,10 +116,48 @@ struct GameScreenLayoutTest : TGuiTest {
     }
     auto* Orders = Game->findChild<QWidget*>("pnlUnitControl");
     ExpectTiled(*Orders, ShownChildren(*Orders));
+    // The lists' rows grow with the side panel and hold their grown text.
+    const double Grow = ScreenGrow(Game->width(), Game->height());
+    for (const char* Name : {"lbUnits", "lbForces"}) {
+      auto* List = Game->findChild<TOwnerDrawListBox*>(Name);
+      EXPECT_EQ(List->ItemHeight(), Grown(18, Grow)) << Name;
+      EXPECT_GE(List->ItemHeight(), QFontMetrics(List->font()).height()) << Name;
+    }
   }
 };
 
+struct ScreenTextGrowthTest : TGuiTest {};
+
 }  // namespace
+
+// A self-drawn list on a screen: its text and its rows grow as the screen's other texts do,
+// always from the sizes it was made with, and its rows follow at once.
+TEST_F(ScreenTextGrowthTest, ASelfDrawnListsRowsAndTextGrowWithTheScreen) {
+  QWidget Screen;
+  Screen.resize(ScreenDesignWidth, ScreenDesignHeight);
+  auto* List = new TOwnerDrawListBox(&Screen);
+  List->setGeometry(10, 10, 200, 200);
+  List->SetItemHeight(18);
+  QFont Font = List->font();
+  Font.setPixelSize(12);
+  List->setFont(Font);
+  List->addItem("Berlin;7");
+  Screen.show();
+  new TScreenFontGrower(Screen);
+  const struct {
+    int Width, Height, Row, Text;
+  } Cases[] = {{948, 674, 27, 18},      // half again as big
+               {1264, 449, 18, 12},     // wider only: the smaller ratio counts
+               {2000, 1500, 29, 19},    // beyond the largest growth
+               {632, 449, 18, 12}};     // back to the designed size, not compounded
+  for (const auto& C : Cases) {
+    Screen.resize(C.Width, C.Height);
+    QApplication::processEvents();
+    EXPECT_EQ(List->ItemHeight(), C.Row) << C.Width << "x" << C.Height;
+    EXPECT_EQ(List->font().pixelSize(), C.Text) << C.Width << "x" << C.Height;
+    EXPECT_EQ(List->visualItemRect(List->item(0)).height(), C.Row) << C.Width << "x" << C.Height;
+  }
+}
 
 TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) {
   const TCurrentFolder In(ProgramFolder);
