@@ -140,11 +140,11 @@ TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
       {"btnSave", "Save", false, "Save the game", [this] { FSaves->btnSaveClick(); }},
       {"btnExitGame", "Exit", false, "Leave the game", [this] { FSaves->btnExitGameClick(); }},
   };
-  // Each button shows its picture (a caption only where the picture is missing).
-  int Left = 2;
+  // Each button shows its picture (a caption only where the picture is missing). The screen's
+  // placer puts the buttons on the bar, closing up around the hidden ones.
   for (const TTool& T : Tools) {
     const QImage Glyph = LoadArt(T.Name);
-    TColorButton* Button = MakeButton(Toolbar, T.Name, Glyph.isNull() ? T.Caption : "", {Left, 1, 30, 26}, T.Toggle);
+    TColorButton* Button = MakeButton(Toolbar, T.Name, Glyph.isNull() ? T.Caption : "", {}, T.Toggle);
     Button->setFont(GameFont("Arial", 11, true));
     Button->setToolTip(T.Hint);
     if (!Glyph.isNull()) Button->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(Glyph)));
@@ -157,8 +157,6 @@ TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
         };
     if (std::strcmp(T.Name, "btnDiplomacy") == 0) FBars->Diplomacy = Button;
     if (std::strcmp(T.Name, "btnShowOrders") == 0) FBars->ShowOrders = Button;
-    // A gap between the switches and the actions.
-    Left += std::strcmp(T.Name, "btnFastAIDuel") == 0 ? 40 : 32;
   }
   // The diplomacy button shows the actions left; none shown yet.
   SetComponentTag(FBars->Diplomacy, -1);
