@@ -1,5 +1,9 @@
 #include "ui/DivideUnitForm.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "engine/BrenmoorEngine.h"
 #include "engine/Nation.h"
 #include "engine/Unit.h"
@@ -13,27 +17,60 @@ constexpr int FirstRepeat = 500;
 constexpr int FastestRepeat = 100;
 }  // namespace
 
-TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", false, {400, 300}) {
-  setFixedSize(400, 300);
-  MakeFormLabel(this, "lblHint", "Create a New Unit by moving some of the Forces out of the Parent Unit.",
-                {8, 8, 384, 18});
-  MakeFormLabel(this, "lblParent", "Parent Unit", {8, 34, 160, 16});
-  MakeFormLabel(this, "lblNew", "New Unit", {232, 34, 160, 16});
+// The two lists share what the window's size leaves beside the arrows between them; the
+// buttons keep their size, Cancel and Proceed at the bottom right.
+TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", false, SizeForScreen({400, 300})) {
+  setMinimumSize(400, 300);
+  auto* Layout = new QGridLayout(this);
+  Layout->setContentsMargins(8, 8, 8, 8);
+  Layout->setHorizontalSpacing(8);
+  Layout->setVerticalSpacing(4);
+  Layout->addWidget(MakeFormLabel(this, "lblHint", "Create a New Unit by moving some of the Forces out of the Parent Unit.",
+                                  {8, 8, 384, 18}),
+                    0, 0, 1, 3);
+  Layout->addWidget(MakeFormLabel(this, "lblParent", "Parent Unit", {8, 34, 160, 16}), 1, 0);
+  Layout->addWidget(MakeFormLabel(this, "lblNew", "New Unit", {232, 34, 160, 16}), 1, 2);
   FIcons = MakeUnitIcons(this);
-  const auto MakeList = [this](const char* Name, int Left) {
+  const auto MakeList = [this](const char* Name) {
     auto* List = new TBrenmoorForcesListBox(this);
     List->setObjectName(Name);
-    List->setGeometry(Left, 52, 160, 192);
+    List->setMinimumSize(160, 192);
     List->SetCellForces(FIcons);
     List->SetKeepZeroForces(false);
     return List;
   };
-  FParent = MakeList("lbParent", 8);
-  FNew = MakeList("lbNew", 232);
+  FParent = MakeList("lbParent");
+  FNew = MakeList("lbNew");
+  Layout->addWidget(FParent, 2, 0);
+  Layout->addWidget(FNew, 2, 2);
   FRight = MakeFormButton(this, "btnRightArrow", ">>", {176, 110, 48, 25});
   FLeft = MakeFormButton(this, "btnLeftArrow", "<<", {176, 150, 48, 25});
+  auto* Arrows = new QVBoxLayout;
+  Arrows->setSpacing(15);
+  Arrows->addStretch(1);
+  for (TBrenmoorOrderButton* Arrow : {FRight, FLeft}) {
+    Arrow->setFixedSize(48, 25);
+    Arrows->addWidget(Arrow);
+  }
+  Arrows->addStretch(1);
+  Layout->addLayout(Arrows, 2, 1);
   auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {232, 260, 75, 25});
   FProceed = MakeFormButton(this, "btnProceed", "Proceed", {317, 260, 75, 25});
+  // Cancel keeps its place while Proceed is hidden.
+  QSizePolicy Kept = FProceed->sizePolicy();
+  Kept.setRetainSizeWhenHidden(true);
+  FProceed->setSizePolicy(Kept);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->setSpacing(10);
+  Buttons->addStretch(1);
+  for (TBrenmoorOrderButton* Button : {Cancel, FProceed}) {
+    Button->setFixedSize(75, 25);
+    Buttons->addWidget(Button);
+  }
+  Layout->addLayout(Buttons, 3, 0, 1, 3);
+  Layout->setRowStretch(2, 1);
+  Layout->setColumnStretch(0, 1);
+  Layout->setColumnStretch(2, 1);
   FTimer = new TThreadedTimer(this);
   FTimer->setObjectName("timerDivide");
   FTimer->SetInterval(FirstRepeat);
