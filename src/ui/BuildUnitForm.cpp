@@ -48,6 +48,7 @@ TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false
   FForces->SetKeepZeroForces(true);
   Layout->addWidget(FForces, 1, 0, 6, 1);
   auto* Quantity = new QHBoxLayout;
+  Quantity->setSpacing(8);
   Quantity->addWidget(MakeFormLabel(this, "lblQuantity", "Quantity:", {220, 36, 80, 18}));
   FQty = new QSpinBox(this);
   FQty->setObjectName("spinQty");
