@@ -64,18 +64,7 @@ TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false
   for (TGraphicPanel* Panel : {FUnitCost, FCost, FAvailable, FETA}) Layout->addWidget(Panel, Row++, 1);
   auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {252, 292, 75, 25});
   FProceed = MakeFormButton(this, "btnProceed", "Proceed", {337, 292, 75, 25});
-  // Cancel keeps its place while Proceed is hidden.
-  QSizePolicy Kept = FProceed->sizePolicy();
-  Kept.setRetainSizeWhenHidden(true);
-  FProceed->setSizePolicy(Kept);
-  auto* Buttons = new QHBoxLayout;
-  Buttons->setSpacing(10);
-  Buttons->addStretch(1);
-  for (TBrenmoorOrderButton* Button : {Cancel, FProceed}) {
-    Button->setFixedSize(75, 25);
-    Buttons->addWidget(Button);
-  }
-  Layout->addLayout(Buttons, 7, 0, 1, 2);
+  Layout->addLayout(CancelProceedRow(Cancel, FProceed), 7, 0, 1, 2);
   Layout->setRowStretch(6, 1);
   Layout->setColumnStretch(0, 1);
   Layout->setColumnStretch(1, 1);

@@ -1,7 +1,6 @@
 #include "ui/DivideUnitForm.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "engine/BrenmoorEngine.h"
@@ -56,18 +55,7 @@ TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", f
   Layout->addLayout(Arrows, 2, 1);
   auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {232, 260, 75, 25});
   FProceed = MakeFormButton(this, "btnProceed", "Proceed", {317, 260, 75, 25});
-  // Cancel keeps its place while Proceed is hidden.
-  QSizePolicy Kept = FProceed->sizePolicy();
-  Kept.setRetainSizeWhenHidden(true);
-  FProceed->setSizePolicy(Kept);
-  auto* Buttons = new QHBoxLayout;
-  Buttons->setSpacing(10);
-  Buttons->addStretch(1);
-  for (TBrenmoorOrderButton* Button : {Cancel, FProceed}) {
-    Button->setFixedSize(75, 25);
-    Buttons->addWidget(Button);
-  }
-  Layout->addLayout(Buttons, 3, 0, 1, 3);
+  Layout->addLayout(CancelProceedRow(Cancel, FProceed), 3, 0, 1, 3);
   Layout->setRowStretch(2, 1);
   Layout->setColumnStretch(0, 1);
   Layout->setColumnStretch(2, 1);
