@@ -15,11 +15,11 @@
 #include "ui/UnitLists.h"
 
 namespace {
-TGraphicPanel* MakePanel(QWidget* Parent, const char* Name, const QRect& Place) {
+// A lowered panel of one figure, as high as designed; the window's layout gives its width.
+TGraphicPanel* MakePanel(QWidget* Parent, const char* Name) {
   auto* Panel = new TGraphicPanel(Parent);
   Panel->setObjectName(Name);
-  Panel->setGeometry(Place);
-  Panel->setFixedHeight(Place.height());
+  Panel->setFixedHeight(30);
   Panel->SetBevelOuter(bvLowered);
   return Panel;
 }
@@ -37,8 +37,7 @@ TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false
   Layout->setHorizontalSpacing(12);
   Layout->setVerticalSpacing(10);
   Layout->addWidget(
-      MakeFormLabel(this, "lblHint", "Select the number of Forces that will be contained within this new Unit.",
-                    {8, 8, 404, 18}),
+      MakeFormLabel(this, "lblHint", "Select the number of Forces that will be contained within this new Unit.", {}),
       0, 0, 1, 2);
   FIcons = MakeUnitIcons(this);
   FForces = new TBrenmoorForcesListBox(this);
@@ -49,21 +48,21 @@ TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false
   Layout->addWidget(FForces, 1, 0, 6, 1);
   auto* Quantity = new QHBoxLayout;
   Quantity->setSpacing(8);
-  Quantity->addWidget(MakeFormLabel(this, "lblQuantity", "Quantity:", {220, 36, 80, 18}));
+  Quantity->addWidget(MakeFormLabel(this, "lblQuantity", "Quantity:", {}));
   FQty = new QSpinBox(this);
   FQty->setObjectName("spinQty");
   FQty->setFixedHeight(24);
   FQty->setRange(0, MaxBuildQuantity);
   Quantity->addWidget(FQty, 1);
   Layout->addLayout(Quantity, 1, 1);
-  FUnitCost = MakePanel(this, "gpnlUnitCost", {220, 68, 192, 30});
-  FCost = MakePanel(this, "gpnlCost", {220, 108, 192, 30});
-  FAvailable = MakePanel(this, "gpnlAvailable", {220, 148, 192, 30});
-  FETA = MakePanel(this, "gpnlETA", {220, 188, 192, 30});
+  FUnitCost = MakePanel(this, "gpnlUnitCost");
+  FCost = MakePanel(this, "gpnlCost");
+  FAvailable = MakePanel(this, "gpnlAvailable");
+  FETA = MakePanel(this, "gpnlETA");
   int Row = 2;
   for (TGraphicPanel* Panel : {FUnitCost, FCost, FAvailable, FETA}) Layout->addWidget(Panel, Row++, 1);
-  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {252, 292, 75, 25});
-  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {337, 292, 75, 25});
+  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {});
+  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {});
   Layout->addLayout(CancelProceedRow(Cancel, FProceed), 7, 0, 1, 2);
   Layout->setRowStretch(6, 1);
   Layout->setColumnStretch(0, 1);

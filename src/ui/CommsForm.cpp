@@ -55,7 +55,7 @@ TfrmComms::TfrmComms() : TGameWindow("frmComms", "Communcations", true, SizeForS
   const char* ButtonNames[] = {"btnGeneral", "btnAllied", "btnEnemy"};
   const char* Captions[] = {"General", "Allied", "Enemy"};
   for (int C = 0; C < 3; ++C) {
-    FButtons[C] = MakeFormButton(Control, ButtonNames[C], Captions[C], {0, 0, 75, 25});
+    FButtons[C] = MakeFormButton(Control, ButtonNames[C], Captions[C], {});
     FButtons[C]->setFixedSize(75, 25);
     FButtons[C]->SetStayDown(true);
     FButtons[C]->OnClick = [this, C](TGraphicControl*) { SetChannel(C); };
@@ -75,9 +75,9 @@ TfrmComms::TfrmComms() : TGameWindow("frmComms", "Communcations", true, SizeForS
   FChat->setPlaceholderText(QString("Up to %1 characters").arg(MaxChatText));
   FChat->setToolTip(FChat->placeholderText());
   connect(FChat, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { btnSendClick(); }); });
-  auto* Send = MakeFormButton(Chat, "btnSend", "Send", {0, 0, 75, 25});
+  auto* Send = MakeFormButton(Chat, "btnSend", "Send", {});
   Send->OnClick = [this](TGraphicControl*) { btnSendClick(); };
-  auto* Close = MakeFormButton(Chat, "btnClose", "Close", {0, 0, 75, 25});
+  auto* Close = MakeFormButton(Chat, "btnClose", "Close", {});
   Close->OnClick = [this](TGraphicControl*) { close(); };
   for (TBrenmoorOrderButton* Button : {Send, Close}) {
     Button->setFixedSize(75, 25);

@@ -24,11 +24,10 @@ TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", f
   Layout->setContentsMargins(8, 8, 8, 8);
   Layout->setHorizontalSpacing(8);
   Layout->setVerticalSpacing(4);
-  Layout->addWidget(MakeFormLabel(this, "lblHint", "Create a New Unit by moving some of the Forces out of the Parent Unit.",
-                                  {8, 8, 384, 18}),
-                    0, 0, 1, 3);
-  Layout->addWidget(MakeFormLabel(this, "lblParent", "Parent Unit", {8, 34, 160, 16}), 1, 0);
-  Layout->addWidget(MakeFormLabel(this, "lblNew", "New Unit", {232, 34, 160, 16}), 1, 2);
+  const char* Hint = "Create a New Unit by moving some of the Forces out of the Parent Unit.";
+  Layout->addWidget(MakeFormLabel(this, "lblHint", Hint, {}), 0, 0, 1, 3);
+  Layout->addWidget(MakeFormLabel(this, "lblParent", "Parent Unit", {}), 1, 0);
+  Layout->addWidget(MakeFormLabel(this, "lblNew", "New Unit", {}), 1, 2);
   FIcons = MakeUnitIcons(this);
   const auto MakeList = [this](const char* Name) {
     auto* List = new TBrenmoorForcesListBox(this);
@@ -42,8 +41,8 @@ TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", f
   FNew = MakeList("lbNew");
   Layout->addWidget(FParent, 2, 0);
   Layout->addWidget(FNew, 2, 2);
-  FRight = MakeFormButton(this, "btnRightArrow", ">>", {176, 110, 48, 25});
-  FLeft = MakeFormButton(this, "btnLeftArrow", "<<", {176, 150, 48, 25});
+  FRight = MakeFormButton(this, "btnRightArrow", ">>", {});
+  FLeft = MakeFormButton(this, "btnLeftArrow", "<<", {});
   auto* Arrows = new QVBoxLayout;
   Arrows->setSpacing(15);
   Arrows->addStretch(1);
@@ -53,8 +52,8 @@ TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", f
   }
   Arrows->addStretch(1);
   Layout->addLayout(Arrows, 2, 1);
-  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {232, 260, 75, 25});
-  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {317, 260, 75, 25});
+  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {});
+  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {});
   Layout->addLayout(CancelProceedRow(Cancel, FProceed), 3, 0, 1, 3);
   Layout->setRowStretch(2, 1);
   Layout->setColumnStretch(0, 1);
