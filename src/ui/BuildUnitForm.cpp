@@ -1,6 +1,8 @@
 #include "ui/BuildUnitForm.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -13,10 +15,11 @@
 #include "ui/UnitLists.h"
 
 namespace {
-TGraphicPanel* MakePanel(QWidget* Parent, const char* Name, const QRect& Place) {
+// A lowered panel of one figure, as high as designed; the window's layout gives its width.
+TGraphicPanel* MakePanel(QWidget* Parent, const char* Name) {
   auto* Panel = new TGraphicPanel(Parent);
   Panel->setObjectName(Name);
-  Panel->setGeometry(Place);
+  Panel->setFixedHeight(30);
   Panel->SetBevelOuter(bvLowered);
   return Panel;
 }
@@ -25,27 +28,45 @@ void ShowFigure(TGraphicPanel* Panel, const char* Caption, std::int64_t Value) {
 }
 }  // namespace
 
-TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false, {420, 330}) {
-  setFixedSize(420, 330);
-  MakeFormLabel(this, "lblHint", "Select the number of Forces that will be contained within this new Unit.",
-                {8, 8, 404, 18});
+// The forces list and the column of the quantity and its figures share the window's width; the
+// list takes its height; the buttons keep their size, at the bottom right.
+TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false, SizeForScreen({420, 330})) {
+  setMinimumSize(420, 330);
+  auto* Layout = new QGridLayout(this);
+  Layout->setContentsMargins(8, 8, 8, 8);
+  Layout->setHorizontalSpacing(12);
+  Layout->setVerticalSpacing(10);
+  Layout->addWidget(
+      MakeFormLabel(this, "lblHint", "Select the number of Forces that will be contained within this new Unit.", {}),
+      0, 0, 1, 2);
   FIcons = MakeUnitIcons(this);
   FForces = new TBrenmoorForcesListBox(this);
   FForces->setObjectName("lbForces");
-  FForces->setGeometry(8, 34, 200, 244);
+  FForces->setMinimumSize(200, 244);
   FForces->SetCellForces(FIcons);
   FForces->SetKeepZeroForces(true);
-  MakeFormLabel(this, "lblQuantity", "Quantity:", {220, 36, 80, 18});
+  Layout->addWidget(FForces, 1, 0, 6, 1);
+  auto* Quantity = new QHBoxLayout;
+  Quantity->setSpacing(8);
+  Quantity->addWidget(MakeFormLabel(this, "lblQuantity", "Quantity:", {}));
   FQty = new QSpinBox(this);
   FQty->setObjectName("spinQty");
-  FQty->setGeometry(300, 34, 112, 24);
+  FQty->setFixedHeight(24);
   FQty->setRange(0, MaxBuildQuantity);
-  FUnitCost = MakePanel(this, "gpnlUnitCost", {220, 68, 192, 30});
-  FCost = MakePanel(this, "gpnlCost", {220, 108, 192, 30});
-  FAvailable = MakePanel(this, "gpnlAvailable", {220, 148, 192, 30});
-  FETA = MakePanel(this, "gpnlETA", {220, 188, 192, 30});
-  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {252, 292, 75, 25});
-  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {337, 292, 75, 25});
+  Quantity->addWidget(FQty, 1);
+  Layout->addLayout(Quantity, 1, 1);
+  FUnitCost = MakePanel(this, "gpnlUnitCost");
+  FCost = MakePanel(this, "gpnlCost");
+  FAvailable = MakePanel(this, "gpnlAvailable");
+  FETA = MakePanel(this, "gpnlETA");
+  int Row = 2;
+  for (TGraphicPanel* Panel : {FUnitCost, FCost, FAvailable, FETA}) Layout->addWidget(Panel, Row++, 1);
+  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {});
+  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {});
+  Layout->addLayout(CancelProceedRow(Cancel, FProceed), 7, 0, 1, 2);
+  Layout->setRowStretch(6, 1);
+  Layout->setColumnStretch(0, 1);
+  Layout->setColumnStretch(1, 1);
 
   connect(FForces, &QListWidget::itemSelectionChanged, this, [this] { ChooseRow(); });
   connect(FForces, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { TakeMostAffordable(); });

@@ -1,9 +1,11 @@
 #include "ui/CommsForm.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "engine/Nation.h"
 #include "screens/GameSession.h"
@@ -13,10 +15,25 @@
 #include "ui/FormParts.h"
 #include "ui/UnitLists.h"
 
-TfrmComms::TfrmComms() : TGameWindow("frmComms", "Communcations", true, {420, 260}) {
+namespace {
+// A row of the window: no margins, the window's spacing.
+QHBoxLayout* Row(QWidget* Panel) {
+  auto* Layout = new QHBoxLayout(Panel);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(5);
+  return Layout;
+}
+}  // namespace
+
+// The memos take what the window's size leaves them; the buttons keep their size, the chat
+// line grows with the window's width.
+TfrmComms::TfrmComms() : TGameWindow("frmComms", "Communcations", true, SizeForScreen({420, 260})) {
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(4, 4, 4, 4);
+  Layout->setSpacing(4);
   FPages = new QStackedWidget(this);
   FPages->setObjectName("pnlMemos");
-  FPages->setGeometry(4, 4, 412, 190);
+  Layout->addWidget(FPages, 1);
   const char* MemoNames[] = {"memoGeneral", "memoAllied", "memoEnemy"};
   auto* Menu = new QMenu(this);
   Menu->setObjectName("popupComms");
@@ -34,29 +51,39 @@ TfrmComms::TfrmComms() : TGameWindow("frmComms", "Communcations", true, {420, 26
   }
   auto* Control = new QWidget(this);
   Control->setObjectName("pnlControl");
-  Control->setGeometry(4, 198, 412, 26);
+  QHBoxLayout* Channels = Row(Control);
   const char* ButtonNames[] = {"btnGeneral", "btnAllied", "btnEnemy"};
   const char* Captions[] = {"General", "Allied", "Enemy"};
   for (int C = 0; C < 3; ++C) {
-    FButtons[C] = MakeFormButton(Control, ButtonNames[C], Captions[C], {C * 80, 0, 75, 25});
+    FButtons[C] = MakeFormButton(Control, ButtonNames[C], Captions[C], {});
+    FButtons[C]->setFixedSize(75, 25);
     FButtons[C]->SetStayDown(true);
     FButtons[C]->OnClick = [this, C](TGraphicControl*) { SetChannel(C); };
+    Channels->addWidget(FButtons[C]);
   }
+  Channels->addStretch(1);
+  Layout->addWidget(Control);
   auto* Chat = new QWidget(this);
   Chat->setObjectName("pnlChat");
-  Chat->setGeometry(4, 230, 412, 26);
+  QHBoxLayout* Line = Row(Chat);
   FChat = new QLineEdit(Chat);
   FChat->setObjectName("edtChat");
-  FChat->setGeometry(0, 1, 252, 22);
+  FChat->setFixedHeight(22);
+  Line->addWidget(FChat, 1);
   // The other players take no longer line: the edit holds no more, and says so.
   FChat->setMaxLength(static_cast<int>(MaxChatText));
   FChat->setPlaceholderText(QString("Up to %1 characters").arg(MaxChatText));
   FChat->setToolTip(FChat->placeholderText());
   connect(FChat, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { btnSendClick(); }); });
-  auto* Send = MakeFormButton(Chat, "btnSend", "Send", {257, 0, 75, 25});
+  auto* Send = MakeFormButton(Chat, "btnSend", "Send", {});
   Send->OnClick = [this](TGraphicControl*) { btnSendClick(); };
-  auto* Close = MakeFormButton(Chat, "btnClose", "Close", {337, 0, 75, 25});
+  auto* Close = MakeFormButton(Chat, "btnClose", "Close", {});
   Close->OnClick = [this](TGraphicControl*) { close(); };
+  for (TBrenmoorOrderButton* Button : {Send, Close}) {
+    Button->setFixedSize(75, 25);
+    Line->addWidget(Button);
+  }
+  Layout->addWidget(Chat);
 }
 
 int TfrmComms::Channel() const {

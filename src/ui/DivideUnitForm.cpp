@@ -1,5 +1,8 @@
 #include "ui/DivideUnitForm.h"
 
+#include <QGridLayout>
+#include <QVBoxLayout>
+
 #include "engine/BrenmoorEngine.h"
 #include "engine/Nation.h"
 #include "engine/Unit.h"
@@ -13,27 +16,48 @@ constexpr int FirstRepeat = 500;
 constexpr int FastestRepeat = 100;
 }  // namespace
 
-TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", false, {400, 300}) {
-  setFixedSize(400, 300);
-  MakeFormLabel(this, "lblHint", "Create a New Unit by moving some of the Forces out of the Parent Unit.",
-                {8, 8, 384, 18});
-  MakeFormLabel(this, "lblParent", "Parent Unit", {8, 34, 160, 16});
-  MakeFormLabel(this, "lblNew", "New Unit", {232, 34, 160, 16});
+// The two lists share what the window's size leaves beside the arrows between them; the
+// buttons keep their size, Cancel and Proceed at the bottom right.
+TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", false, SizeForScreen({400, 300})) {
+  setMinimumSize(400, 300);
+  auto* Layout = new QGridLayout(this);
+  Layout->setContentsMargins(8, 8, 8, 8);
+  Layout->setHorizontalSpacing(8);
+  Layout->setVerticalSpacing(4);
+  const char* Hint = "Create a New Unit by moving some of the Forces out of the Parent Unit.";
+  Layout->addWidget(MakeFormLabel(this, "lblHint", Hint, {}), 0, 0, 1, 3);
+  Layout->addWidget(MakeFormLabel(this, "lblParent", "Parent Unit", {}), 1, 0);
+  Layout->addWidget(MakeFormLabel(this, "lblNew", "New Unit", {}), 1, 2);
   FIcons = MakeUnitIcons(this);
-  const auto MakeList = [this](const char* Name, int Left) {
+  const auto MakeList = [this](const char* Name) {
     auto* List = new TBrenmoorForcesListBox(this);
     List->setObjectName(Name);
-    List->setGeometry(Left, 52, 160, 192);
+    List->setMinimumSize(160, 192);
     List->SetCellForces(FIcons);
     List->SetKeepZeroForces(false);
     return List;
   };
-  FParent = MakeList("lbParent", 8);
-  FNew = MakeList("lbNew", 232);
-  FRight = MakeFormButton(this, "btnRightArrow", ">>", {176, 110, 48, 25});
-  FLeft = MakeFormButton(this, "btnLeftArrow", "<<", {176, 150, 48, 25});
-  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {232, 260, 75, 25});
-  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {317, 260, 75, 25});
+  FParent = MakeList("lbParent");
+  FNew = MakeList("lbNew");
+  Layout->addWidget(FParent, 2, 0);
+  Layout->addWidget(FNew, 2, 2);
+  FRight = MakeFormButton(this, "btnRightArrow", ">>", {});
+  FLeft = MakeFormButton(this, "btnLeftArrow", "<<", {});
+  auto* Arrows = new QVBoxLayout;
+  Arrows->setSpacing(15);
+  Arrows->addStretch(1);
+  for (TBrenmoorOrderButton* Arrow : {FRight, FLeft}) {
+    Arrow->setFixedSize(48, 25);
+    Arrows->addWidget(Arrow);
+  }
+  Arrows->addStretch(1);
+  Layout->addLayout(Arrows, 2, 1);
+  auto* Cancel = MakeFormButton(this, "btnCancel", "Cancel", {});
+  FProceed = MakeFormButton(this, "btnProceed", "Proceed", {});
+  Layout->addLayout(CancelProceedRow(Cancel, FProceed), 3, 0, 1, 3);
+  Layout->setRowStretch(2, 1);
+  Layout->setColumnStretch(0, 1);
+  Layout->setColumnStretch(2, 1);
   FTimer = new TThreadedTimer(this);
   FTimer->setObjectName("timerDivide");
   FTimer->SetInterval(FirstRepeat);

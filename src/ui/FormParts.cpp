@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHBoxLayout>
 
 #include "controls/CellImage.h"
 #include "controls/ElasticPanel.h"
@@ -59,4 +60,18 @@ TElasticPanel* MakeInnerPanel(QWidget* Parent, const char* Name, const QRect& De
   Panel->setFrameStyle(QFrame::NoFrame);
   Panel->setGeometry(Designed);
   return Panel;
+}
+
+QHBoxLayout* CancelProceedRow(TBrenmoorOrderButton* Cancel, TBrenmoorOrderButton* Proceed) {
+  QSizePolicy Kept = Proceed->sizePolicy();
+  Kept.setRetainSizeWhenHidden(true);
+  Proceed->setSizePolicy(Kept);
+  auto* Row = new QHBoxLayout;
+  Row->setSpacing(10);
+  Row->addStretch(1);
+  for (TBrenmoorOrderButton* Button : {Cancel, Proceed}) {
+    Button->setFixedSize(75, 25);
+    Row->addWidget(Button);
+  }
+  return Row;
 }

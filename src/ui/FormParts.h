@@ -1,6 +1,7 @@
 #pragma once
 // What the game's order and policy windows are built from: their modal results, labels and
-// order buttons at fixed places, and the pictures they load by name from the program folder.
+// order buttons, the row of their Cancel and Proceed buttons, and the pictures they load by name
+// from the program folder.
 #include <QDialog>
 #include <QLabel>
 #include <QPixmap>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <string>
 
+class QHBoxLayout;
 class TBrenmoorOrderButton;
 class TCellImage;
 class TElasticPanel;
@@ -24,6 +26,9 @@ TElasticPanel* MakeInnerPanel(QWidget* Parent, const char* Name, const QRect& De
 // A push button whose Tag is Tag.
 TBrenmoorOrderButton* MakeFormButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Place,
                                      int Tag = 0);
+// The row of a window's Cancel and Proceed buttons, at their designed size against the row's
+// right end; Cancel keeps its place while Proceed is hidden.
+QHBoxLayout* CancelProceedRow(TBrenmoorOrderButton* Cancel, TBrenmoorOrderButton* Proceed);
 // The full path of a picture of the game's artwork by its name ("imGreenBullet"...), in the
 // program folder; the main window and the game's windows all load their pictures from here.
 QString GamePicturePath(const std::string& Name);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "controls/CellImage.h"
 #include "controls/ElasticPanel.h"
 #include "controls/TransparentGlyph.h"
 #include "platform/Fonts.h"
@@ -46,7 +45,7 @@ void TGameBars::MakeStatusBar(TElasticPanel& Game, const std::function<QImage(co
   ResourcesPicture = StatusImage(Bar, "imNationResources", {156, 4, 16, 16});
   ResourcesPicture->setToolTip("Resources");
   Resources = StatusLabel(Bar, "lblNationResources", {172, 2, 84, 20});
-  QLabel* ValuePicture = StatusImage(Bar, "imNationValue", {258, 4, 16, 16});
+  ValuePicture = StatusImage(Bar, "imNationValue", {258, 4, 16, 16});
   ValuePicture->setToolTip("World domination");
   Score = StatusLabel(Bar, "lblNationScore", {274, 2, 50, 20});
   Date = StatusLabel(Bar, "lblDate", {326, 2, 128, 20});
@@ -55,11 +54,4 @@ void TGameBars::MakeStatusBar(TElasticPanel& Game, const std::function<QImage(co
   for (QLabel* Image : {ResourcesPicture, ValuePicture})
     Image->setPixmap(MakeGlyphTransparent(QPixmap::fromImage(LoadArt(Image->objectName()))));
   Bar->Loaded();
-}
-
-void TGameBars::TakeArtwork(const QWidget& Artwork) {
-  Flags = Artwork.findChild<TCellImage*>("cellFlags");
-  for (std::size_t I = 0; I < DiplomacyPictures.size(); ++I)
-    DiplomacyPictures[I] = Artwork.findChild<QLabel*>("imDiplomacy" + QString::number(I));
-  GreenBullet = Artwork.findChild<QLabel*>("imGreenBullet");
 }

@@ -15,9 +15,20 @@ class TColorButton;
 class TElasticPanel;
 
 struct TGameBars {
-  // The toolbar's buttons that change while a game runs.
-  TColorButton* Diplomacy = nullptr;
+  // The toolbar and its buttons that change while a game runs or that a game's kind shows or
+  // hides; the switches of the tool windows in the order of the main window's switches.
+  QWidget* Toolbar = nullptr;
+  TColorButton* News = nullptr;
+  TColorButton* Communicate = nullptr;
   TColorButton* ShowOrders = nullptr;
+  TColorButton* Pause = nullptr;
+  TColorButton* FastAIDuel = nullptr;
+  TColorButton* Diplomacy = nullptr;
+  TColorButton* Research = nullptr;
+  TColorButton* Formations = nullptr;
+  TColorButton* FinalScore = nullptr;
+  TColorButton* Surrender = nullptr;
+  std::array<TColorButton*, 4> Switches{};
   // The status bar: the current nation's flag, its choice, resources and score; the date; the
   // selected zone's flag and name.
   TElasticPanel* StatusBar = nullptr;
@@ -25,18 +36,17 @@ struct TGameBars {
   QComboBox* Nations = nullptr;
   QLabel* ResourcesPicture = nullptr;
   QLabel* Resources = nullptr;
+  QLabel* ValuePicture = nullptr;
   QLabel* Score = nullptr;
   QLabel* Date = nullptr;
   QLabel* ZoneFlag = nullptr;
   QLabel* ZoneName = nullptr;
-  // The artwork's pictures: the nations' flags (the scenario's, once loaded) and the
-  // diplomacy button's pictures of the actions left (nullptr where missing).
+  // The artwork's pictures, given by the main window that makes them: the nations' flags (the
+  // scenario's, once loaded) and the diplomacy button's pictures of the actions left.
   TCellImage* Flags = nullptr;
   std::array<QLabel*, 4> DiplomacyPictures{};
   QLabel* GreenBullet = nullptr;
 
   // The status bar on Game, along its bottom; LoadArt loads a picture of the artwork.
   void MakeStatusBar(TElasticPanel& Game, const std::function<QImage(const QString&)>& LoadArt);
-  // The pictures of the hidden artwork panel, looked up once after it is made.
-  void TakeArtwork(const QWidget& Artwork);
 };

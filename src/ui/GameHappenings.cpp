@@ -135,7 +135,7 @@ void TGameHappenings::CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar) 
   // The game screen's placer keeps the notice panel above the map's bottom.
   FNotify = MakeNoticePanel(&Game, "pnlNotify", "btnHideNotify", {66, 383, 380, 24}, [this] { FNotify->hide(); });
   // The pending random event's button, shown when the rules raise one.
-  FRandomEventButton = FMain.MakeButton(&Toolbar, "btnRandomEvent", "", {600, 1, 30, 26});
+  FRandomEventButton = FMain.MakeButton(&Toolbar, "btnRandomEvent", "", {});
   FRandomEventButton->setToolTip("A random event has occurred");
   const QImage Glyph = FMain.LoadArt("btnRandomEvent");
   if (Glyph.isNull())

@@ -1,7 +1,7 @@
 #pragma once
 // The game screen's controls that the start, the impulses and the end of a game show, hide and
-// read: looked up once, by the names the game screen gives them, as soon as the game screen and
-// the artwork are made; from then on reached through these pointers.
+// read: taken once from the bars that made them, as soon as the game screen is made; from then
+// on reached through these pointers.
 #include <array>
 
 class QComboBox;
@@ -9,6 +9,7 @@ class QLabel;
 class QWidget;
 class TCellImage;
 class TColorButton;
+struct TGameBars;
 
 struct TGameScreenControls {
   // The status bar's date of the game.
@@ -30,13 +31,11 @@ struct TGameScreenControls {
   // nation chooser last.
   std::array<QWidget*, 6> NationControls{};
   QComboBox* CurrentNation = nullptr;
-  // The toolbar's switches of the tool windows, in the order of SwitchNames.
+  // The toolbar's switches of the tool windows, in the order of the main window's switches.
   std::array<TColorButton*, 4> Switches{};
   // The artwork's flags of the scenario's nations, a cell each.
   TCellImage* Flags = nullptr;
 
-  // The controls of the game screen Game and the flags of Artwork; a control that is missing
-  // raises EBrenmoor (the screens are the program's own).
-  static TGameScreenControls Find(const QWidget& Game, const QWidget& Artwork,
-                                  const std::array<const char*, 4>& SwitchNames);
+  // The controls of the game screen's bars, made with it, and its order controls' tabs Pages.
+  static TGameScreenControls Of(const TGameBars& Bars, QWidget& Pages);
 };

@@ -328,9 +328,6 @@ void TfrmMain::CreateScreens() {
   new TGameScreenPlacer(*FGame);
   new TTitleButtonPlacer(*FTitle);
   for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) new TScreenFontGrower(*Screen);
-  std::array<const char*, 4> Switches{};
-  for (std::size_t I = 0; I < Switches.size(); ++I) Switches[I] = ToolWindowSwitches[I].ButtonName;
-  FControls = TGameScreenControls::Find(*FGame, *FArtwork, Switches);
 }
 
 QImage TfrmMain::LoadArt(const QString& Name) const {
@@ -347,6 +344,9 @@ void TfrmMain::CreateArtwork() {
     auto* Image = new QLabel(FArtwork);
     Image->setObjectName(Name);
     Image->setPixmap(QPixmap::fromImage(LoadArt(Name)));
+    for (std::size_t I = 0; I < FDiplomacyPictures.size(); ++I)
+      if (Name == std::string_view(GameArt::DiplomacyGlyphs[I])) FDiplomacyPictures[I] = Image;
+    if (Name == std::string_view(GameArt::GreenBullet)) FGreenBullet = Image;
   }
   for (const char* Name : {"cellFlags", "cellUnits", "cellGradient1"}) {
     auto* Cells = new TCellImage(FArtwork);

@@ -23,6 +23,7 @@
 #include "ui/GameScreenControls.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPainter;
@@ -266,6 +267,10 @@ private:
   QWidget* FArtwork = nullptr;
   // The artwork's flags of the nations, a cell each (the set-up and lobby screens draw them).
   TCellImage* FFlags = nullptr;
+  // The artwork's pictures of the diplomatic actions left and the green bullet (the game
+  // screen's bars and the victory conditions show them).
+  std::array<QLabel*, 4> FDiplomacyPictures{};
+  QLabel* FGreenBullet = nullptr;
   TSpriteSurfaceView* FSurfaceView = nullptr;
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;

@@ -73,7 +73,9 @@ public:
 
 void TfrmMain::CreateGameScreen() {
   FBars = std::make_unique<TGameBars>();
-  FBars->TakeArtwork(*FArtwork);
+  FBars->Flags = FFlags;
+  FBars->DiplomacyPictures = FDiplomacyPictures;
+  FBars->GreenBullet = FGreenBullet;
   const QPalette Colors = FGame->palette();
   QWidget* Toolbar = CreateGameToolbar(FGame);
 
@@ -110,6 +112,7 @@ void TfrmMain::CreateGameScreen() {
   FUnitTarget = FOrders->TargetList();
   FForces = FOrders->ForcesList();
   FHappenings->CreateNoticePanels(*FGame, *Toolbar);
+  FControls = TGameScreenControls::Of(*FBars, *Pages);
 }
 
 TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
@@ -123,42 +126,47 @@ TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
     const char* Hint;
     // The click of an action (the switches show their windows; diplomacy is the orders panel's).
     std::function<void()> Click;
+    // Where the bars keep the button, for those that change while a game runs.
+    TColorButton** Held;
   };
+  TGameBars& B = *FBars;
+  B.Toolbar = Toolbar;
   const TTool Tools[] = {
-      {"btnNavigator", "Map", true, "Show the navigator", nullptr},
-      {"btnNews", "News", true, "Show the world news", nullptr},
-      {"btnScores", "Scores", true, "Show the score history", nullptr},
-      {"btnCommunicate", "Chat", true, "Talk with the other players", nullptr},
-      {"btnShowOrders", "Orders", true, "Show the orders of your units on the map", nullptr},
-      {"btnPause", "Pause", true, "Pause the game", [this] { FSteps->btnPauseClick(); }},
-      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { FSteps->btnFastAIDuelClick(); }},
-      {"btnDiplomacy", "", false, "Diplomacy", nullptr},
-      {"btnResearch", "Research", false, "Research", [this] { FOrders->btnResearchClick(); }},
-      {"btnFormations", "Forms", false, "Formations", [this] { FOrders->btnFormationsClick(); }},
-      {"btnFinalScore", "Final", false, "Final scores", [this] { btnFinalScoreClick(); }},
-      {"btnSurrender", "Give up", false, "Surrender", [this] { FSteps->btnSurrenderClick(); }},
-      {"btnSave", "Save", false, "Save the game", [this] { FSaves->btnSaveClick(); }},
-      {"btnExitGame", "Exit", false, "Leave the game", [this] { FSaves->btnExitGameClick(); }},
+      {"btnNavigator", "Map", true, "Show the navigator", nullptr, nullptr},
+      {"btnNews", "News", true, "Show the world news", nullptr, &B.News},
+      {"btnScores", "Scores", true, "Show the score history", nullptr, nullptr},
+      {"btnCommunicate", "Chat", true, "Talk with the other players", nullptr, &B.Communicate},
+      {"btnShowOrders", "Orders", true, "Show the orders of your units on the map", nullptr, &B.ShowOrders},
+      {"btnPause", "Pause", true, "Pause the game", [this] { FSteps->btnPauseClick(); }, &B.Pause},
+      {"btnFastAIDuel", "Fast", true, "Let the computer players duel at full speed", [this] { FSteps->btnFastAIDuelClick(); },
+       &B.FastAIDuel},
+      {"btnDiplomacy", "", false, "Diplomacy", nullptr, &B.Diplomacy},
+      {"btnResearch", "Research", false, "Research", [this] { FOrders->btnResearchClick(); }, &B.Research},
+      {"btnFormations", "Forms", false, "Formations", [this] { FOrders->btnFormationsClick(); }, &B.Formations},
+      {"btnFinalScore", "Final", false, "Final scores", [this] { btnFinalScoreClick(); }, &B.FinalScore},
+      {"btnSurrender", "Give up", false, "Surrender", [this] { FSteps->btnSurrenderClick(); }, &B.Surrender},
+      {"btnSave", "Save", false, "Save the game", [this] { FSaves->btnSaveClick(); }, nullptr},
+      {"btnExitGame", "Exit", false, "Leave the game", [this] { FSaves->btnExitGameClick(); }, nullptr},
   };
-  // Each button shows its picture (a caption only where the picture is missing).
-  int Left = 2;
+  // Each button shows its picture (a caption only where the picture is missing). The screen's
+  // placer puts the buttons on the bar, closing up around the hidden ones.
   for (const TTool& T : Tools) {
     const QImage Glyph = LoadArt(T.Name);
-    TColorButton* Button = MakeButton(Toolbar, T.Name, Glyph.isNull() ? T.Caption : "", {Left, 1, 30, 26}, T.Toggle);
+    TColorButton* Button = MakeButton(Toolbar, T.Name, Glyph.isNull() ? T.Caption : "", {}, T.Toggle);
     Button->setFont(GameFont("Arial", 11, true));
     Button->setToolTip(T.Hint);
     if (!Glyph.isNull()) Button->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(Glyph)));
     if (T.Click) Button->OnClick = [Click = T.Click](TGraphicControl*) { Click(); };
     // A switch shows or hides its companion window as it stands.
-    for (const TToolWindowSwitch& Switch : ToolWindowSwitches)
-      if (std::strcmp(T.Name, Switch.ButtonName) == 0)
-        Button->OnClick = [this, &Switch, Button](TGraphicControl*) {
-          if (FForms) Switch.Window(*FForms).setVisible(Button->Down());
-        };
-    if (std::strcmp(T.Name, "btnDiplomacy") == 0) FBars->Diplomacy = Button;
-    if (std::strcmp(T.Name, "btnShowOrders") == 0) FBars->ShowOrders = Button;
-    // A gap between the switches and the actions.
-    Left += std::strcmp(T.Name, "btnFastAIDuel") == 0 ? 40 : 32;
+    for (std::size_t I = 0; I < ToolWindowSwitches.size(); ++I) {
+      const TToolWindowSwitch& Switch = ToolWindowSwitches[I];
+      if (std::strcmp(T.Name, Switch.ButtonName) != 0) continue;
+      B.Switches[I] = Button;
+      Button->OnClick = [this, &Switch, Button](TGraphicControl*) {
+        if (FForms) Switch.Window(*FForms).setVisible(Button->Down());
+      };
+    }
+    if (T.Held) *T.Held = Button;
   }
   // The diplomacy button shows the actions left; none shown yet.
   SetComponentTag(FBars->Diplomacy, -1);

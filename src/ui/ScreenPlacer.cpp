@@ -12,6 +12,7 @@
 #include "controls/ColorProgressBar.h"
 #include "controls/ElasticPanel.h"
 #include "controls/GraphicPanel.h"
+#include "controls/OwnerDrawListBox.h"
 #include "foundation/Exception.h"
 #include "ui/ScreenLayout.h"
 
@@ -137,15 +138,25 @@ TScreenFontGrower::TScreenFontGrower(QWidget& Screen) : QObject(&Screen), FScree
 }
 
 void TScreenFontGrower::Grow() {
-  // The size a text was made with, kept on its widget the first time it is seen.
+  // The size a text was made with, kept on its widget the first time it is seen; the same for
+  // the rows of a list the game draws itself, so that its rows hold their grown text.
   constexpr const char* MadeSize = "MadePixelSize";
+  constexpr const char* MadeRowHeight = "MadeItemHeight";
   const double By = ScreenGrow(FScreen.width(), FScreen.height());
   for (QWidget* Widget : FScreen.findChildren<QWidget*>()) {
+    auto* List = qobject_cast<TOwnerDrawListBox*>(Widget);
     const bool Grows = qobject_cast<QLabel*>(Widget) || qobject_cast<TColorButton*>(Widget) ||
                        qobject_cast<TGraphicPanel*>(Widget) || qobject_cast<TColorProgressBar*>(Widget) ||
-                       qobject_cast<QTabBar*>(Widget) ||
-                       qobject_cast<QComboBox*>(Widget);
+                       qobject_cast<QTabBar*>(Widget) || qobject_cast<QComboBox*>(Widget) || List;
     if (!Grows) continue;
+    if (List) {
+      QVariant MadeHeight = List->property(MadeRowHeight);
+      if (!MadeHeight.isValid()) {
+        MadeHeight = List->ItemHeight();
+        List->setProperty(MadeRowHeight, MadeHeight);
+      }
+      List->SetItemHeight(Grown(MadeHeight.toInt(), By));
+    }
     QVariant Made = Widget->property(MadeSize);
     if (!Made.isValid()) {
       if (Widget->font().pixelSize() <= 0) continue;

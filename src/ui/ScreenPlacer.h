@@ -44,8 +44,9 @@ private:
   TElasticPanel& FTitle;
 };
 
-// Grows the texts of a screen's labels, buttons, tabs and choosers with the screen, as its
-// parts grow: their sizes as made times ScreenGrow of the screen's size, whenever it changes.
+// Grows the texts of a screen's labels, buttons, tabs, choosers and self-drawn lists with the
+// screen, as its parts grow: their sizes as made times ScreenGrow of the screen's size, whenever
+// it changes. A self-drawn list's rows grow by as much, so that they hold their text.
 class TScreenFontGrower : public QObject {
 public:
   explicit TScreenFontGrower(QWidget& Screen);

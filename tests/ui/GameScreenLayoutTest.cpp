@@ -3,6 +3,7 @@
 // buttons leave no gaps; and a picture of every screen and window for a person to look at.
 // tools/screenshot.sh --sizes runs this under virtual displays of the sizes players use.
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "controls/ElasticPanel.h"
 #include "controls/GraphicPanel.h"
 #include "controls/ModalSteps.h"
+#include "controls/OwnerDrawListBox.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
@@ -27,13 +29,17 @@
 #include "platform/WidgetUtils.h"
 #include "sprites/ZoneSpriteSurface.h"
 #include "support/GuiTest.h"
+#include "ui/BuildUnitForm.h"
 #include "ui/CommsForm.h"
+#include "ui/DivideUnitForm.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
 #include "ui/NavigatorView.h"
 #include "ui/NewsForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScoresForm.h"
+#include "ui/ScreenLayout.h"
+#include "ui/ScreenPlacer.h"
 #include "ui/TitleScreen.h"
 #include "ui/UnitLists.h"
 
@@ -113,10 +119,91 @@ struct GameScreenLayoutTest : TGuiTest {
     }
     auto* Orders = Game->findChild<QWidget*>("pnlUnitControl");
     ExpectTiled(*Orders, ShownChildren(*Orders));
+    // The lists' rows grow with the side panel and hold their grown text.
+    const double Grow = ScreenGrow(Game->width(), Game->height());
+    for (const char* Name : {"lbUnits", "lbForces"}) {
+      auto* List = Game->findChild<TOwnerDrawListBox*>(Name);
+      EXPECT_EQ(List->ItemHeight(), Grown(18, Grow)) << Name;
+      EXPECT_GE(List->ItemHeight(), QFontMetrics(List->font()).height()) << Name;
+    }
   }
 };
 
+struct ScreenTextGrowthTest : TGuiTest {};
+struct GameWindowLayoutTest : TGuiTest {};
+
 }  // namespace
+
+// A self-drawn list on a screen: its text and its rows grow as the screen's other texts do,
+// always from the sizes it was made with, and its rows follow at once.
+TEST_F(ScreenTextGrowthTest, ASelfDrawnListsRowsAndTextGrowWithTheScreen) {
+  QWidget Screen;
+  Screen.resize(ScreenDesignWidth, ScreenDesignHeight);
+  auto* List = new TOwnerDrawListBox(&Screen);
+  List->setGeometry(10, 10, 200, 200);
+  List->SetItemHeight(18);
+  QFont Font = List->font();
+  Font.setPixelSize(12);
+  List->setFont(Font);
+  List->addItem("Berlin;7");
+  Screen.show();
+  new TScreenFontGrower(Screen);
+  const struct {
+    int Width, Height, Row, Text;
+  } Cases[] = {{948, 674, 27, 18},      // half again as big
+               {1264, 449, 18, 12},     // wider only: the smaller ratio counts
+               {2000, 1500, 29, 19},    // beyond the largest growth
+               {632, 449, 18, 12}};     // back to the designed size, not compounded
+  for (const auto& C : Cases) {
+    Screen.resize(C.Width, C.Height);
+    QApplication::processEvents();
+    EXPECT_EQ(List->ItemHeight(), C.Row) << C.Width << "x" << C.Height;
+    EXPECT_EQ(List->font().pixelSize(), C.Text) << C.Width << "x" << C.Height;
+    EXPECT_EQ(List->visualItemRect(List->item(0)).height(), C.Row) << C.Width << "x" << C.Height;
+  }
+}
+
+// The chat window and the divide and build windows lay their parts out to their size: as
+// designed and bigger, nothing overlaps or sticks out, the memos or lists take the room and the
+// buttons keep their places in the bottom-right corner (Cancel left of Proceed's place).
+TEST_F(GameWindowLayoutTest, TheChatAndOrderWindowsLayTheirPartsOutToTheirSize) {
+  TfrmComms Comms;
+  TfrmDivideUnit Divide;
+  TfrmBuildUnit Build;
+  const struct {
+    QWidget* Window;
+    QSize Designed;
+    const char* Growing;
+    const char* Corner;
+    QPoint Margin;
+  } Windows[] = {{&Comms, {420, 260}, "pnlMemos", "btnClose", {4, 4}},
+                 {&Divide, {400, 300}, "lbNew", "btnCancel", {93, 8}},
+                 {&Build, {420, 330}, "lbForces", "btnCancel", {93, 8}}};
+  for (const auto& W : Windows) {
+    W.Window->show();
+    QSize Before;
+    for (const QSize Size : {W.Designed, W.Designed * 1.6}) {
+      W.Window->resize(Size);
+      // The window system reports the new size after a while; the layout follows it.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return W.Window->layout()->geometry() == W.Window->rect(); }));
+      const std::string Where = Name(W.Window) + " at " + std::to_string(Size.width());
+      ExpectTiled(*W.Window, ShownChildren(*W.Window));
+      for (QWidget* Panel : ShownChildren(*W.Window))
+        if (Panel->objectName().startsWith("pnl")) ExpectTiled(*Panel, ShownChildren(*Panel));
+      const QSize Grown = W.Window->findChild<QWidget*>(W.Growing)->size();
+      if (Before.isValid()) {
+        EXPECT_GT(Grown.width(), Before.width()) << Where;
+        EXPECT_GT(Grown.height(), Before.height()) << Where;
+      }
+      Before = Grown;
+      const auto* Corner = W.Window->findChild<QWidget*>(W.Corner);
+      const QPoint BottomRight = Corner->mapTo(W.Window, QPoint(Corner->width(), Corner->height()));
+      EXPECT_EQ(W.Window->width() - BottomRight.x(), W.Margin.x()) << Where;
+      EXPECT_EQ(W.Window->height() - BottomRight.y(), W.Margin.y()) << Where;
+    }
+    W.Window->hide();
+  }
+}
 
 TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) {
   const TCurrentFolder In(ProgramFolder);
