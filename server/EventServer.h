@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/LobbyServer.h"
 #include "server/StreamConnection.h"
@@ -90,5 +91,6 @@ private:
   bool FAllowPlain = false;
   std::string FFingerprint;
   std::unordered_map<TSessionId, TClient> FClients;
+  std::vector<TSessionId> FHeld;  // stopped reading until the next flush (MaxPendingLines)
   std::unique_ptr<TWorkerPool> FPool;  // last: its threads stop before the loop goes
 };

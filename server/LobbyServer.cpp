@@ -227,6 +227,7 @@ void TLobbyServer::Send(TSession& S, std::string_view Line) { SendWire(S, Shared
 void TLobbyServer::SendWire(TSession& S, const TWireLine& Wire) {
   if (S.Closing) return;
   S.Out.push_back(Wire);
+  ++FPendingLines;
   MarkDirty(S);
 }
 
@@ -261,6 +262,7 @@ bool TLobbyServer::Bad(TSession& S, const std::string& Reason) {
 std::vector<TSessionId> TLobbyServer::TakeDirty() {
   std::vector<TSessionId> D = std::move(FDirty);
   FDirty.clear();
+  FPendingLines = 0;
   for (const TSessionId Id : D)
     if (TSession* S = Find(Id)) S->Dirty = false;
   return D;

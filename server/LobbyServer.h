@@ -69,6 +69,10 @@ struct TServerConfig {
   // Output a connection may leave unsent before it is cut off.
   std::size_t MaxBacklogBytes = 32u << 20;
   std::size_t MaxBacklogLines = 100000;
+  // Lines queued for all sessions together (a line to 999 guests counts 999) past which the
+  // loop reads nothing more until it has sent them: when the lobby falls behind, what waits
+  // stays in the clients' sockets rather than in the lobby's memory.
+  std::size_t MaxPendingLines = 1u << 20;
   int RoomsPerWindow = 5;  // rooms one session may create within RoomWindow
   TMillis RoomWindow = 60000;
   int HashCost = 0;        // yescrypt cost, 0 = the library's default
@@ -94,6 +98,9 @@ public:
 
   // Sessions that have lines to send, want closing or want input again since the last call.
   std::vector<TSessionId> TakeDirty();
+  // Lines queued for all sessions together since the last TakeDirty: the loop sends them
+  // before it reads more once they grow past its bound.
+  std::size_t PendingLines() const { return FPendingLines; }
   std::string TakeOutput(TSessionId Id);
   // The same lines as shared buffers, appended to Lines.
   void TakeLines(TSessionId Id, std::vector<TWireLine>& Lines);
@@ -228,6 +235,7 @@ private:
   std::map<std::string, TBucket> FAddressLogins;
   std::map<std::int64_t, TBucket> FAccountLogins;
   std::vector<TSessionId> FDirty;
+  std::size_t FPendingLines = 0;
   TSessionId FNextId = 1;
   TMillis FNow = 0;        // the latest time the loop gave
   TMillis FSweptAt = 0;

@@ -142,8 +142,11 @@ struct TLoopFixture {
   std::thread Thread;
 };
 
-void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls) {
+// MaxPendingLines: past it the loop stops reading until it has sent what waits; 1 makes it
+// stop after every read, so the sender is held and let go again line by line.
+void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLines = 1u << 20) {
   TServerConfig Config = TCoreFixture::TestConfig();
+  Config.MaxPendingLines = MaxPendingLines;
   Config.MaxBacklogBytes = 1u << 20;
   Config.DataBurst = 1e9;
   Config.DataBytesBurst = 1e12;
@@ -184,4 +187,11 @@ TEST(LobbyEventLoop, AGuestThatStopsReadingIsCutAndTheOthersGetEveryLine) { Slow
 // Over TLS the lines of the encrypted write under way count in the guest's budget too.
 TEST(LobbyEventLoop, AGuestOverTlsThatStopsReadingIsCutAndTheOthersGetEveryLine) {
   SlowGuestIsCutAndTheOthersGetEveryLine(true);
+}
+
+// A loop that stops reading after every read until its lines are sent still logs everyone in,
+// relays every line in order and cuts off the guest that takes nothing.
+TEST(LobbyEventLoop, ALoopThatSendsBeforeItReadsMoreLosesNothing) {
+  SlowGuestIsCutAndTheOthersGetEveryLine(false, 1);
+  SlowGuestIsCutAndTheOthersGetEveryLine(true, 1);
 }
