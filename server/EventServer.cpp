@@ -107,10 +107,6 @@ void TEventServer::Added(asio::ip::tcp::socket Socket) {
   C->OnRead = [this, Id](std::string_view Bytes) {
     FCore.Receive(Id, Bytes, Now());
     ScheduleFlush();
-    if (FCore.PendingLines() >= FCore.Config().MaxPendingLines) {
-      FHeld.push_back(Id);
-      return false;
-    }
     return FCore.WantsInput(Id);
   };
   C->OnWritten = [this](std::size_t N) { FCore.CountBytesWritten(N); };
@@ -156,12 +152,8 @@ void TEventServer::Flush() {
     C->Write();
     if (FCore.WantsInput(Id)) C->ResumeReading();
   }
-  // Those held back by the lines waiting to go read again now that they went.
-  const std::vector<TSessionId> Held = std::move(FHeld);
-  FHeld.clear();
-  for (const TSessionId Id : Held)
-    if (auto It = FClients.find(Id); It != FClients.end() && FCore.WantsInput(Id))
-      It->second.Connection->ResumeReading();
+  // The lines are on their way: those held back by them go on, and are read again next turn.
+  if (FCore.ReleaseHeld(Now())) ScheduleFlush();
 }
 
 void TEventServer::Tick() {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "server/LobbyServer.h"
 #include "server/StreamConnection.h"
@@ -91,6 +90,5 @@ private:
   bool FAllowPlain = false;
   std::string FFingerprint;
   std::unordered_map<TSessionId, TClient> FClients;
-  std::vector<TSessionId> FHeld;  // stopped reading until the next flush (MaxPendingLines)
   std::unique_ptr<TWorkerPool> FPool;  // last: its threads stop before the loop goes
 };

@@ -209,6 +209,7 @@ void TLobbyServer::Closed(TSessionId Id, TMillis) {
   if (S->LoggedIn) Log(S->UserId + " left");
   SetLoggedIn(*S, false);
   Leave(*S);
+  FPendingLines -= S->Out.size();
   FSessions.erase(Id);
 }
 
@@ -262,7 +263,6 @@ bool TLobbyServer::Bad(TSession& S, const std::string& Reason) {
 std::vector<TSessionId> TLobbyServer::TakeDirty() {
   std::vector<TSessionId> D = std::move(FDirty);
   FDirty.clear();
-  FPendingLines = 0;
   for (const TSessionId Id : D)
     if (TSession* S = Find(Id)) S->Dirty = false;
   return D;
@@ -280,6 +280,7 @@ void TLobbyServer::TakeLines(TSessionId Id, std::vector<TWireLine>& Lines) {
   TSession* S = Find(Id);
   if (!S) return;
   for (TWireLine& L : S->Out) Lines.push_back(std::move(L));
+  FPendingLines -= S->Out.size();
   S->Out.clear();
 }
 
@@ -290,7 +291,23 @@ bool TLobbyServer::WantsClose(TSessionId Id) const {
 
 bool TLobbyServer::WantsInput(TSessionId Id) const {
   auto It = FSessions.find(Id);
-  return It != FSessions.end() && !It->second.Closing && !It->second.Waiting && It->second.ResumeAt < 0;
+  return It != FSessions.end() && !It->second.Closing && !It->second.Waiting && It->second.ResumeAt < 0 &&
+         !It->second.Held;
+}
+
+bool TLobbyServer::ReleaseHeld(TMillis Now) {
+  FNow = Now;
+  bool Any = false;
+  while (!FHeld.empty() && FPendingLines < FConfig.MaxPendingLines) {
+    TSession* S = Find(FHeld.front());
+    FHeld.pop_front();
+    if (!S || !S->Held) continue;
+    S->Held = false;
+    Any = true;
+    MarkDirty(*S);  // it wants input again
+    HandleInput(*S, Now);
+  }
+  return Any;
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -310,6 +327,11 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
   if (S.Handling) return;
   S.Handling = true;
   while (!S.Closing && !S.Waiting && S.ResumeAt < 0) {
+    if (FPendingLines >= FConfig.MaxPendingLines) {
+      S.Held = true;
+      FHeld.push_back(S.Id);
+      break;
+    }
     // The bytes scanned before hold no line feed: a long data line arriving in many pieces is
     // scanned once, not once per piece.
     const std::size_t End = S.In.find(kVexilLineEnd, std::max(S.InPos, S.Scanned));
@@ -349,7 +371,7 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
   S.In.erase(0, S.InPos);
   S.Scanned -= std::min(S.Scanned, S.InPos);
   S.InPos = 0;
-  if (S.Waiting || S.ResumeAt >= 0) return;  // the loop reads nothing more meanwhile
+  if (S.Waiting || S.ResumeAt >= 0 || S.Held) return;  // the loop reads nothing more meanwhile
   if (RawLineTooLong(S, S.In)) CloseSession(S, "Line too long");
 }
 
