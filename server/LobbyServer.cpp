@@ -328,8 +328,8 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
   S.Handling = true;
   while (!S.Closing && !S.Waiting && S.ResumeAt < 0) {
     if (FPendingLines >= FConfig.MaxPendingLines) {
+      if (!S.Held) FHeld.push_back(S.Id);
       S.Held = true;
-      FHeld.push_back(S.Id);
       break;
     }
     // The bytes scanned before hold no line feed: a long data line arriving in many pieces is

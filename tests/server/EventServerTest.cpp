@@ -142,8 +142,9 @@ struct TLoopFixture {
   std::thread Thread;
 };
 
-// MaxPendingLines: past it the loop stops reading until it has sent what waits; 1 makes it
-// stop after every read, so the sender is held and let go again line by line.
+// MaxPendingLines: past it the lobby handles and reads nothing more until the loop has taken
+// the lines that wait; 1 holds the sender after each of its lines and lets it go on after each
+// turn of the loop.
 void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLines = 1u << 20) {
   TServerConfig Config = TCoreFixture::TestConfig();
   Config.MaxPendingLines = MaxPendingLines;
@@ -189,8 +190,8 @@ TEST(LobbyEventLoop, AGuestOverTlsThatStopsReadingIsCutAndTheOthersGetEveryLine)
   SlowGuestIsCutAndTheOthersGetEveryLine(true);
 }
 
-// A loop that stops reading after every read until its lines are sent still logs everyone in,
-// relays every line in order and cuts off the guest that takes nothing.
+// A lobby that holds every sender after each line until the loop has taken it still logs
+// everyone in, relays every line in order and cuts off the guest that takes nothing.
 TEST(LobbyEventLoop, ALoopThatSendsBeforeItReadsMoreLosesNothing) {
   SlowGuestIsCutAndTheOthersGetEveryLine(false, 1);
   SlowGuestIsCutAndTheOthersGetEveryLine(true, 1);
