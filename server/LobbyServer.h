@@ -72,7 +72,7 @@ struct TServerConfig {
   // Lines queued for all sessions together (a line to 999 guests counts 999) past which no
   // more input is handled or read until the loop has taken them to send: when the lobby falls
   // behind, what waits stays in the clients' sockets rather than in the lobby's memory.
-  std::size_t MaxPendingLines = 1u << 20;
+  std::size_t MaxPendingLines = 4u << 20;
   int RoomsPerWindow = 5;  // rooms one session may create within RoomWindow
   TMillis RoomWindow = 60000;
   int HashCost = 0;        // yescrypt cost, 0 = the library's default
