@@ -145,7 +145,7 @@ struct TLoopFixture {
 // MaxPendingLines: past it the lobby handles and reads nothing more until the loop has taken
 // the lines that wait; 1 holds the sender after each of its lines and lets it go on after each
 // turn of the loop.
-void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLines = 1u << 20) {
+void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLines = TServerConfig().MaxPendingLines) {
   TServerConfig Config = TCoreFixture::TestConfig();
   Config.MaxPendingLines = MaxPendingLines;
   Config.MaxBacklogBytes = 1u << 20;
