@@ -152,6 +152,8 @@ void TEventServer::Flush() {
     C->Write();
     if (FCore.WantsInput(Id)) C->ResumeReading();
   }
+  // The lines are on their way: those held back by them go on, and are read again next turn.
+  if (FCore.ReleaseHeld(Now())) ScheduleFlush();
 }
 
 void TEventServer::Tick() {

@@ -209,6 +209,7 @@ void TLobbyServer::Closed(TSessionId Id, TMillis) {
   if (S->LoggedIn) Log(S->UserId + " left");
   SetLoggedIn(*S, false);
   Leave(*S);
+  FPendingLines -= S->Out.size();
   FSessions.erase(Id);
 }
 
@@ -227,6 +228,7 @@ void TLobbyServer::Send(TSession& S, std::string_view Line) { SendWire(S, Shared
 void TLobbyServer::SendWire(TSession& S, const TWireLine& Wire) {
   if (S.Closing) return;
   S.Out.push_back(Wire);
+  ++FPendingLines;
   MarkDirty(S);
 }
 
@@ -278,6 +280,7 @@ void TLobbyServer::TakeLines(TSessionId Id, std::vector<TWireLine>& Lines) {
   TSession* S = Find(Id);
   if (!S) return;
   for (TWireLine& L : S->Out) Lines.push_back(std::move(L));
+  FPendingLines -= S->Out.size();
   S->Out.clear();
 }
 
@@ -288,7 +291,23 @@ bool TLobbyServer::WantsClose(TSessionId Id) const {
 
 bool TLobbyServer::WantsInput(TSessionId Id) const {
   auto It = FSessions.find(Id);
-  return It != FSessions.end() && !It->second.Closing && !It->second.Waiting && It->second.ResumeAt < 0;
+  return It != FSessions.end() && !It->second.Closing && !It->second.Waiting && It->second.ResumeAt < 0 &&
+         !It->second.Held;
+}
+
+bool TLobbyServer::ReleaseHeld(TMillis Now) {
+  FNow = Now;
+  bool Any = false;
+  while (!FHeld.empty() && FPendingLines < FConfig.MaxPendingLines) {
+    TSession* S = Find(FHeld.front());
+    FHeld.pop_front();
+    if (!S || !S->Held) continue;
+    S->Held = false;
+    Any = true;
+    MarkDirty(*S);  // it wants input again
+    HandleInput(*S, Now);
+  }
+  return Any;
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -308,6 +327,11 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
   if (S.Handling) return;
   S.Handling = true;
   while (!S.Closing && !S.Waiting && S.ResumeAt < 0) {
+    if (FPendingLines >= FConfig.MaxPendingLines) {
+      if (!S.Held) FHeld.push_back(S.Id);
+      S.Held = true;
+      break;
+    }
     // The bytes scanned before hold no line feed: a long data line arriving in many pieces is
     // scanned once, not once per piece.
     const std::size_t End = S.In.find(kVexilLineEnd, std::max(S.InPos, S.Scanned));
@@ -347,7 +371,7 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
   S.In.erase(0, S.InPos);
   S.Scanned -= std::min(S.Scanned, S.InPos);
   S.InPos = 0;
-  if (S.Waiting || S.ResumeAt >= 0) return;  // the loop reads nothing more meanwhile
+  if (S.Waiting || S.ResumeAt >= 0 || S.Held) return;  // the loop reads nothing more meanwhile
   if (RawLineTooLong(S, S.In)) CloseSession(S, "Line too long");
 }
 

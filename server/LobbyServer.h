@@ -69,6 +69,10 @@ struct TServerConfig {
   // Output a connection may leave unsent before it is cut off.
   std::size_t MaxBacklogBytes = 32u << 20;
   std::size_t MaxBacklogLines = 100000;
+  // Lines queued for all sessions together (a line to 999 guests counts 999) past which no
+  // more input is handled or read until the loop has taken them to send: when the lobby falls
+  // behind, what waits stays in the clients' sockets rather than in the lobby's memory.
+  std::size_t MaxPendingLines = 4u << 20;
   int RoomsPerWindow = 5;  // rooms one session may create within RoomWindow
   TMillis RoomWindow = 60000;
   int HashCost = 0;        // yescrypt cost, 0 = the library's default
@@ -94,6 +98,11 @@ public:
 
   // Sessions that have lines to send, want closing or want input again since the last call.
   std::vector<TSessionId> TakeDirty();
+  // Once the lines queued for all sessions reach MaxPendingLines, sessions stop handling their
+  // input and are held; once the loop has taken the lines, this lets them go on (until the
+  // bound holds them again). True when any went on: they have lines to send and want input
+  // again.
+  bool ReleaseHeld(TMillis Now);
   std::string TakeOutput(TSessionId Id);
   // The same lines as shared buffers, appended to Lines.
   void TakeLines(TSessionId Id, std::vector<TWireLine>& Lines);
@@ -141,6 +150,7 @@ private:
     bool Closing = false;
     bool LoggedIn = false;
     bool Waiting = false;     // for slow work it asked for
+    bool Held = false;        // its input waits until the queued lines are sent
     bool Handling = false;    // its input is being handled
     TMillis ResumeAt = -1;    // its data pace holds its input until then
     std::int64_t AccountId = 0;
@@ -228,6 +238,8 @@ private:
   std::map<std::string, TBucket> FAddressLogins;
   std::map<std::int64_t, TBucket> FAccountLogins;
   std::vector<TSessionId> FDirty;
+  std::size_t FPendingLines = 0;  // in all sessions' Out together
+  std::deque<TSessionId> FHeld;    // in the order they were held
   TSessionId FNextId = 1;
   TMillis FNow = 0;        // the latest time the loop gave
   TMillis FSweptAt = 0;

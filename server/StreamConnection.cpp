@@ -24,12 +24,17 @@ constexpr int kTlsReadsPerTurn = 16;
 
 bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
+// Set while the loop encrypts a piece that more of the same write follow: its record is sent
+// with MSG_MORE, so that the records of a long write leave in full segments rather than one at
+// a time (the last one is sent without it and pushes them all).
+thread_local bool MoreRecordsFollow = false;
+
 // The library reads and writes the socket through these, so that a peer that has gone makes a
 // failed write (never a SIGPIPE that would end the server).
 int SocketWrite(BIO* B, const char* Bytes, int N) {
   BIO_clear_retry_flags(B);
   const ssize_t Sent = send(static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(B))), Bytes,
-                            static_cast<std::size_t>(N), MSG_NOSIGNAL);
+                            static_cast<std::size_t>(N), MSG_NOSIGNAL | (MoreRecordsFollow ? MSG_MORE : 0));
   if (Sent < 0 && (errno == EINTR || WouldBlock())) BIO_set_retry_write(B);
   return static_cast<int>(Sent);
 }
@@ -215,34 +220,56 @@ void TStreamConnection::ReadTls() {
   });
 }
 
-// The queued lines go out in pieces of one record each, so records are full; the library
-// takes a piece as far as the socket does and the rest when it can take more.
+// The queued lines go out in pieces of one record each, so records are full. A piece is
+// gathered in one buffer the loop shares; only when the socket does not take it all do the
+// bytes the library still wants stay with the connection (it takes them again when the
+// socket can take more).
 void TStreamConnection::WriteTls() {
   if (FShuttingDown) return;
+  static thread_local std::string Gather;
   while (true) {
-    if (FTlsOutOffset == FTlsOut.size()) {
-      FTlsOut.clear();
+    if (FTlsOutOffset == FTlsOut.size() && !FOut.empty() && FOut.front()->size() >= TlsWriteChunk) {
+      // A long line (game data) goes out of a copy of its own, a record at a time.
+      FTlsOut = *FOut.front();
       FTlsOutOffset = 0;
+      FOutBytes -= FOut.front()->size();
+      FOut.pop_front();
+    }
+    const bool Held = FTlsOutOffset < FTlsOut.size();
+    if (!Held) {
       if (FOut.empty()) break;
-      while (!FOut.empty() && (FTlsOut.empty() || FTlsOut.size() + FOut.front()->size() <= TlsWriteChunk)) {
-        FTlsOut += *FOut.front();
+      Gather.clear();
+      while (!FOut.empty() && Gather.size() + FOut.front()->size() <= TlsWriteChunk) {
+        Gather += *FOut.front();
         FOutBytes -= FOut.front()->size();
         FOut.pop_front();
       }
     }
+    const char* Bytes = Held ? FTlsOut.data() + FTlsOutOffset : Gather.data();
+    const std::size_t Size = Held ? FTlsOut.size() - FTlsOutOffset : Gather.size();
     ERR_clear_error();
-    const int N = SSL_write(FSsl.get(), FTlsOut.data() + FTlsOutOffset, static_cast<int>(FTlsOut.size() - FTlsOutOffset));
+    MoreRecordsFollow = Size > TlsWriteChunk || !FOut.empty();
+    const int N = SSL_write(FSsl.get(), Bytes, static_cast<int>(Size));
+    MoreRecordsFollow = false;
+    const std::size_t Took = N > 0 ? static_cast<std::size_t>(N) : 0;
+    if (Held) {
+      FTlsOutOffset += Took;
+      if (FTlsOutOffset == FTlsOut.size()) {
+        // Sent: a connection that waits gives the piece's memory back.
+        std::string().swap(FTlsOut);
+        FTlsOutOffset = 0;
+      }
+    } else if (Took < Size) {
+      FTlsOut.assign(Gather, Took);
+      FTlsOutOffset = 0;
+    }
     if (N <= 0) {
       AwaitTls(SSL_get_error(FSsl.get(), N), &TStreamConnection::Write);
       return;
     }
-    FTlsOutOffset += static_cast<std::size_t>(N);
-    if (OnWritten) OnWritten(static_cast<std::size_t>(N));
+    if (OnWritten) OnWritten(Took);
     if (FClosed) return;
   }
-  // A connection that has sent all it had gives the piece's memory back: most of a lobby's
-  // connections wait most of the time.
-  std::string().swap(FTlsOut);
   if (FCloseAfterWriting) ShutdownTls();
 }
 

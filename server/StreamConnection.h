@@ -10,8 +10,9 @@
 // as it is when plain clients are allowed, else answered with the refusal text and closed.
 // Lines queued before the hand-shake is done wait for it. A TLS connection holds no buffers of
 // its own while it waits: records are read into one buffer the loop shares, the library gives
-// its record buffers back when they are empty, and the lines in one encrypted write are copied
-// into a piece of at most one record that is let go once it is sent.
+// its record buffers back when they are empty, and the lines of one encrypted write are
+// gathered into a buffer the loop shares; a connection keeps a copy of a piece only while the
+// socket has not taken it, and lets it go once it is sent.
 #include <asio/ip/tcp.hpp>
 #include <asio/ssl/context.hpp>
 #include <asio/steady_timer.hpp>
@@ -100,7 +101,7 @@ private:
   std::unique_ptr<SSL, TFreeSsl> FSsl;
   bool FAllowPlain = false;
   TLink FLink = lkPlain;
-  std::string FTlsOut;             // the bytes of the encrypted write under way
+  std::string FTlsOut;             // the bytes of an encrypted write the socket has not taken
   std::size_t FTlsOutOffset = 0;   // of which the library has taken these
   bool FShuttingDown = false;
   std::unique_ptr<asio::steady_timer> FShutdownTimer;

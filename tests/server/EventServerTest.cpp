@@ -142,8 +142,12 @@ struct TLoopFixture {
   std::thread Thread;
 };
 
-void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls) {
+// MaxPendingLines: past it the lobby handles and reads nothing more until the loop has taken
+// the lines that wait; 1 holds the sender after each of its lines and lets it go on after each
+// turn of the loop.
+void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLines = TServerConfig().MaxPendingLines) {
   TServerConfig Config = TCoreFixture::TestConfig();
+  Config.MaxPendingLines = MaxPendingLines;
   Config.MaxBacklogBytes = 1u << 20;
   Config.DataBurst = 1e9;
   Config.DataBytesBurst = 1e12;
@@ -184,4 +188,11 @@ TEST(LobbyEventLoop, AGuestThatStopsReadingIsCutAndTheOthersGetEveryLine) { Slow
 // Over TLS the lines of the encrypted write under way count in the guest's budget too.
 TEST(LobbyEventLoop, AGuestOverTlsThatStopsReadingIsCutAndTheOthersGetEveryLine) {
   SlowGuestIsCutAndTheOthersGetEveryLine(true);
+}
+
+// A lobby that holds every sender after each line until the loop has taken it still logs
+// everyone in, relays every line in order and cuts off the guest that takes nothing.
+TEST(LobbyEventLoop, ALoopThatSendsBeforeItReadsMoreLosesNothing) {
+  SlowGuestIsCutAndTheOthersGetEveryLine(false, 1);
+  SlowGuestIsCutAndTheOthersGetEveryLine(true, 1);
 }
