@@ -58,6 +58,8 @@ inline constexpr TValueRange NationNumber{-10000, 10000};  // value 5, countdown
 inline constexpr TValueRange DiplomaticInterval{0, 10000};
 inline constexpr TValueRange ResearchSpendingTotal{0, Large};
 inline constexpr TValueRange ScoreDeduction{-100000000, 100000000};
+// A nation's influence on another: an espionage adds to it, counter-espionage takes from it.
+inline constexpr TValueRange Influence{-Large, Large};
 
 // A unit's.
 inline constexpr TValueRange Ordinal{0, Large};
