@@ -12,6 +12,8 @@ struct TValueRange {
   std::int64_t Min;
   std::int64_t Max;
   constexpr bool Holds(std::int64_t V) const { return V >= Min && V <= Max; }
+  // V held within the range (every range lies within 32 bits).
+  constexpr std::int32_t Held(std::int64_t V) const { return static_cast<std::int32_t>(V < Min ? Min : V > Max ? Max : V); }
 };
 
 // The finite floating point numbers Min..Max.

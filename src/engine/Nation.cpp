@@ -343,7 +343,7 @@ void TNation::SetInfluence(const TNation* Other, std::int32_t Value) {
   if (!Other) return;
   // Held within what a saved game holds, whatever a change record gives: an espionage adds to
   // the influence held, which then cannot overflow.
-  Value = static_cast<std::int32_t>(std::clamp<std::int64_t>(Value, FieldRange::Influence.Min, FieldRange::Influence.Max));
+  Value = FieldRange::Influence.Held(Value);
   const std::string Name = IntToStr(Other->FIndex);
   if (Value == 0)
     FInfluence.Delete(Name);

@@ -407,17 +407,14 @@ void TReplayRules::StormMoved(TFields& F) {
   TStorm* Storm = FEngine.GetStorm(F.Int());
   // Held within what a saved game holds, as the storm stage holds them, whatever the record
   // gives: the storm's corners and the count of its impulses then cannot overflow either.
-  const auto Held = [](std::int32_t Value, TValueRange Range) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Value, Range.Min, Range.Max));
-  };
-  const std::int32_t X = Held(F.Int(), FieldRange::MapPlace);
-  const std::int32_t Y = Held(F.Int(), FieldRange::MapPlace);
+  const std::int32_t X = FieldRange::MapPlace.Held(F.Int());
+  const std::int32_t Y = FieldRange::MapPlace.Held(F.Int());
   const bool Moved = X != Storm->X || Y != Storm->Y;
   Storm->X = X;
   Storm->Y = Y;
   // The host's storm stage sends the lifetime left; an older host sends none.
   if (const std::string Lifetime = F.Text(); !Lifetime.empty())
-    Storm->Lifetime = Held(StrToIntDef(Lifetime, Storm->Lifetime), FieldRange::Impulses);
+    Storm->Lifetime = FieldRange::Impulses.Held(StrToIntDef(Lifetime, Storm->Lifetime));
   if (Moved) FEngine.Fire(FEngine.OnMoveStorm, Storm);
 }
 
