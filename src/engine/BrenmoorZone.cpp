@@ -372,6 +372,7 @@ std::int32_t TBrenmoorZone::GetBorderDefenseValue(int I) const {
 }
 
 void TBrenmoorZone::SetBorderDefense(TBrenmoorZone* Zone, std::int32_t Level) {
+  Level = FieldRange::BorderLevel.Held(Level);
   for (auto It = FBorderDefenses.begin(); It != FBorderDefenses.end(); ++It)
     if (It->first == Zone) {
       if (Level != 0)

@@ -133,9 +133,11 @@ public:
 
   // --- Fields ---
   std::int32_t GetIndustry() const { return FIndustry; }
-  void SetIndustry(std::int32_t Value) { FIndustry = Value; }
+  // Held within what a saved game holds, whatever a change record gives (an atomic bomb's
+  // record sends the industry and factories left): the effective industry cannot overflow.
+  void SetIndustry(std::int32_t Value) { FIndustry = FieldRange::Industry.Held(Value); }
   std::int32_t GetFactories() const { return FFactories; }
-  void SetFactories(std::int32_t Value) { FFactories = Value; }
+  void SetFactories(std::int32_t Value) { FFactories = FieldRange::Factories.Held(Value); }
   TNation* GetOwner() const { return FOwner; }
   void SetOwner(TNation* Value) {
     if (FOwner == Value) return;
@@ -186,9 +188,7 @@ public:
   std::int32_t GetStrikeCount() const { return FStrikeCount; }
   void SetStrikeCount(std::int32_t Value) { FStrikeCount = HeldCount(Value); }
   // A count of strikes or bombings within what a saved game holds, whatever a change record gives.
-  static std::int32_t HeldCount(std::int32_t Value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Value, FieldRange::StrikeCount.Min, FieldRange::StrikeCount.Max));
-  }
+  static std::int32_t HeldCount(std::int32_t Value) { return FieldRange::StrikeCount.Held(Value); }
   std::uint8_t GetSeenBy() const { return FSeenBy; }
   void SetSeenBy(std::uint8_t Value) { FSeenBy = Value; }
   bool GetStorm() const { return FStorm; }

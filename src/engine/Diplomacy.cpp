@@ -121,9 +121,9 @@ void TDiplomacyRules::DiplomaticAction(TNation* N, TNation* T, int Action) {
         if (FEngine.GetZone(I)->GetOwner() == T) ++Zones;
       if (Zones > 0) V /= Zones;
       V = std::max(V, 1);
-      const std::int32_t Influence = N->GetInfluence(T) + V;
-      N->SetInfluence(T, Influence);
-      FEngine.AddChange(chInfluence, N->GetIndex(), T->GetIndex(), Influence);
+      N->SetInfluence(T, N->GetInfluence(T) + V);
+      // What the nation holds: the most a saved game holds stays the most.
+      FEngine.AddChange(chInfluence, N->GetIndex(), T->GetIndex(), N->GetInfluence(T));
       break;
     }
     case daTightenSecurity: {  // Counter-espionage: our watchfulness grows, the others' influence shrinks.

@@ -44,6 +44,9 @@ bool TEndOfImpulseRules::BuildUnitInZone(TBrenmoorZone* Zone) {
 
 void TEndOfImpulseRules::Coup(TNation* Nation, std::int32_t Strength) {
   if (!Nation) return;
+  // The strength becomes a relation, which lies within -100..100: held there, whatever a
+  // change record gives, so that turning it about cannot overflow.
+  Strength = std::clamp(Strength, -100, 100);
   FEngine.Fire(FEngine.OnCoup, Nation);
   const auto Turn = [Strength](std::int32_t Value) {
     const std::int32_t Negated = -Value;

@@ -12,6 +12,8 @@ struct TValueRange {
   std::int64_t Min;
   std::int64_t Max;
   constexpr bool Holds(std::int64_t V) const { return V >= Min && V <= Max; }
+  // V held within the range (every range lies within 32 bits).
+  constexpr std::int32_t Held(std::int64_t V) const { return static_cast<std::int32_t>(V < Min ? Min : V > Max ? Max : V); }
 };
 
 // The finite floating point numbers Min..Max.
@@ -58,6 +60,8 @@ inline constexpr TValueRange NationNumber{-10000, 10000};  // value 5, countdown
 inline constexpr TValueRange DiplomaticInterval{0, 10000};
 inline constexpr TValueRange ResearchSpendingTotal{0, Large};
 inline constexpr TValueRange ScoreDeduction{-100000000, 100000000};
+// A nation's influence on another: an espionage adds to it, counter-espionage takes from it.
+inline constexpr TValueRange Influence{-Large, Large};
 
 // A unit's.
 inline constexpr TValueRange Ordinal{0, Large};

@@ -157,7 +157,11 @@ struct TNation::TSavedRecord {
                  while (!L.AtEnd()) {
                    TTokenReader Pair(L.Next('#'));
                    const std::string Name(Pair.Next('='));
-                   Nation.FInfluence.Set(Name, std::string(Pair.Rest()));
+                   const std::string_view Value = Pair.Rest();
+                   if (!FieldRange::Influence.Holds(SavedValue::LenientValue(Value)))
+                     throw R.Error("the influence " + std::string(Value) + " on nation " + Name + " is outside " +
+                                   SavedValue::RangeText(FieldRange::Influence));
+                   Nation.FInfluence.Set(Name, std::string(Value));
                  }
                }),
       // Resolved once every zone is read.
@@ -337,6 +341,9 @@ void TNation::SetResearchSpendingTotal(std::int32_t Value) {
 
 void TNation::SetInfluence(const TNation* Other, std::int32_t Value) {
   if (!Other) return;
+  // Held within what a saved game holds, whatever a change record gives: an espionage adds to
+  // the influence held, which then cannot overflow.
+  Value = FieldRange::Influence.Held(Value);
   const std::string Name = IntToStr(Other->FIndex);
   if (Value == 0)
     FInfluence.Delete(Name);

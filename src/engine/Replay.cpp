@@ -405,13 +405,16 @@ void TReplayRules::StormRemoved(TFields& F) {
 
 void TReplayRules::StormMoved(TFields& F) {
   TStorm* Storm = FEngine.GetStorm(F.Int());
-  const std::int32_t X = F.Int();
-  const std::int32_t Y = F.Int();
+  // Held within what a saved game holds, as the storm stage holds them, whatever the record
+  // gives: the storm's corners and the count of its impulses then cannot overflow either.
+  const std::int32_t X = FieldRange::MapPlace.Held(F.Int());
+  const std::int32_t Y = FieldRange::MapPlace.Held(F.Int());
   const bool Moved = X != Storm->X || Y != Storm->Y;
   Storm->X = X;
   Storm->Y = Y;
   // The host's storm stage sends the lifetime left; an older host sends none.
-  if (const std::string Lifetime = F.Text(); !Lifetime.empty()) Storm->Lifetime = StrToIntDef(Lifetime, Storm->Lifetime);
+  if (const std::string Lifetime = F.Text(); !Lifetime.empty())
+    Storm->Lifetime = FieldRange::Impulses.Held(StrToIntDef(Lifetime, Storm->Lifetime));
   if (Moved) FEngine.Fire(FEngine.OnMoveStorm, Storm);
 }
 

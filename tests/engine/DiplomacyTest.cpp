@@ -182,6 +182,39 @@ TEST_F(DiplomacyTest, EspionageAddsInfluenceSharedOverTheTargetsZonesNeverNothin
   Events.clear();  // no report for espionage
 }
 
+// Influence beyond what a saved game holds, from a change record, is held at its end, so
+// espionage upon it adds nothing more and the host and the guest hold the same; a saved game
+// with influence beyond the end is refused.
+TEST_F(DiplomacyTest, EspionageOnTheMostInfluenceASavedGameHoldsStaysThere) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  const auto Setup = [](TKitWorld& X) {
+    X.Engine().ApplyStateChange(rec::Influence(Albion, Freedonia, Limits::max()));
+    X.Engine().ApplyStateChange(rec::Influence(Albion, Ruritania, Limits::min()));
+  };
+  Setup(W);
+  EXPECT_EQ(W.N(Albion)->GetInfluence(W.N(Freedonia)), FieldRange::Influence.Max);
+  EXPECT_EQ(W.N(Albion)->GetInfluence(W.N(Ruritania)), FieldRange::Influence.Min);
+  Script.QueueInt(150);
+  E.Diplomacy().DiplomaticAction(W.N(Albion), W.N(Freedonia), 4);
+  EXPECT_EQ(W.N(Albion)->GetInfluence(W.N(Freedonia)), FieldRange::Influence.Max);
+  EXPECT_EQ(W.Sink.Records, (TRecords{rec::DiplomaticActionUsed(Albion), rec::Influence(Albion, Freedonia, 1000000)}));
+  ExpectGuestAgrees(Setup);
+
+  const std::string Saved = W.N(Albion)->SaveToString();
+  ASSERT_NE(Saved.find("~2=1000000#1=-1000000#~"), std::string::npos) << Saved;
+  for (const char* Beyond : {"1000001", "2147483647", "99999999999999999999"}) {
+    std::string Bad = Saved;
+    Bad.replace(Bad.find("2=1000000#"), 10, std::string("2=") + Beyond + "#");
+    try {
+      W.N(Albion)->LoadFromString(Bad);
+      ADD_FAILURE() << Beyond << " was read";
+    } catch (const EBrenmoorEngine& Error) {
+      EXPECT_STREQ(Error.what(), (std::string("Nation Albion: field 15 (influence): the influence ") + Beyond +
+                                  " on nation 2 is outside -1000000..1000000").c_str());
+    }
+  }
+}
+
 TEST_F(DiplomacyTest, CounterEspionageSharpensTheEyeAndCutsTheOthersInfluence) {
   const auto Setup = [](TKitWorld& X) {
     X.N(Ruritania)->SetInfluence(X.N(Freedonia), 30);
