@@ -55,6 +55,20 @@ QSpinBox* MakePlayersSpin(QWidget* Online) {
   return Players;
 }
 
+// The scenario's victory conditions, drawn line by line by the set-up's hooks; only read.
+TOwnerDrawListBox* MakeVictoryList(QWidget* Setup) {
+  auto* List = new TOwnerDrawListBox(Setup);
+  List->setObjectName("lbVictoryConditions");
+  List->setGeometry(330, 56, 290, 354);
+  List->SetColor(Qt::black);
+  List->SetFontColor(QColor(0, 255, 0));
+  List->SetItemHeight(18);
+  List->setFont(GameFont("Arial", 11, true));
+  List->SetDefaultDrawing(false);
+  List->setEnabled(false);
+  return List;
+}
+
 // The solo set-up's major powers to tick, each with its flag and alliance.
 QTreeWidget* MakeMajorPowersList(QWidget* Solo, const QFont& ListFont) {
   auto* Powers = new QTreeWidget(Solo);
@@ -131,15 +145,7 @@ void TSetupScreen::CreateControls(TElasticPanel& Panel) {
   FOnlineOptions->hide();
 
   MakeFormLabel(Setup, "lblVictoryConditions", "Victory Conditions", {330, 36, 290, 18});
-  FVictory = new TOwnerDrawListBox(Setup);
-  FVictory->setObjectName("lbVictoryConditions");
-  FVictory->setGeometry(330, 56, 290, 354);
-  FVictory->SetColor(Qt::black);
-  FVictory->SetFontColor(QColor(0, 255, 0));
-  FVictory->SetItemHeight(18);
-  FVictory->setFont(GameFont("Arial", 11, true));
-  FVictory->SetDefaultDrawing(false);
-  FVictory->setEnabled(false);
+  FVictory = MakeVictoryList(Setup);
   FVictory->OnCustomDraw = [this](TOwnerDrawListBox* Control, QPainter& Canvas, int Index, const QRect& Rect,
                                   TOwnerDrawState State) { FHooks.DrawVictoryLine(Control, Canvas, Index, Rect, State); };
   FLoading = MakeFormLabel(Setup, "lblLoadingScenario", "Loading Scenario...", {216, 200, 200, 24});
