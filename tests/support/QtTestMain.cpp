@@ -36,6 +36,10 @@ public:
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No input method: the tests type through key events, and the desktop's input method (loaded
+  // when the first text field takes the focus) would tie them to whatever daemon the machine
+  // runs, and at exit it leaves the leak checker thread-local data it cannot walk.
+  if (qEnvironmentVariableIsEmpty("QT_IM_MODULE")) qputenv("QT_IM_MODULE", "none");
   ::testing::InitGoogleTest(&argc, argv);
   QTemporaryDir Config;
   if (!Config.isValid()) return 1;
