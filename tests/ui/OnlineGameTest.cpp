@@ -372,13 +372,29 @@ TEST_F(OnlineGameTest, CancelInTheAssignWindowEndsTheGameBeforeItStartsForEveryo
   const std::string Room = "~Short War;Standard.brmscen;4";
   ASSERT_TRUE(RunUntil([&] { return HasRoom(Bob, Room); }, 15000));
   auto& Assign = *dynamic_cast<TfrmAssignPlayers*>(Ann.Forms->Form("frmAssignPlayers"));
-  const auto Armed = WhenModal([&](QDialog&) { ClickControl(Assign.findChild<TColorButton*>("btnCancel")); });
+  bool Cancelled = false;
+  const auto Armed = WhenModal([&](QDialog&) {
+    ClickControl(Assign.findChild<TColorButton*>("btnCancel"));
+    Cancelled = true;
+  });
+  // Both must be in the room first: until then each is still in the lobby's chat, which is where
+  // the cancel sends them back to.
+  ASSERT_TRUE(Ann.InRoom(Room, 1));
   Bob.Join(Room);
-  ASSERT_TRUE(RunUntil([&] { return Ann.Vexil().CurrentSubject() == "Lobby Chat" && Bob.Vexil().CurrentSubject() == "Lobby Chat"; }, 15000));
+  const std::string Left = "The host ann has left the Game before it started.";
+  const auto Told = [&] {
+    const auto& Said = Prompter.Messages();
+    return std::find(Said.begin(), Said.end(), Left) != Said.end();
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return Cancelled && Told() && Ann.Vexil().CurrentSubject() == "Lobby Chat" &&
+               Bob.Vexil().CurrentSubject() == "Lobby Chat";
+      },
+      15000));
   EXPECT_FALSE(Ann.Main().rte().GetActive());
   EXPECT_FALSE(Bob.Main().rte().GetActive());
   EXPECT_FALSE(Ann.Main().lobby().Hosting());
-  EXPECT_EQ(Prompter.Messages().back(), "The host ann has left the Game before it started.");
 }
 
 TEST_F(OnlineGameTest, ASavedOnlineGameIsRestoredByItsHostAndJoinedByItsPlayerOnly) {
