@@ -339,6 +339,9 @@ TEST(ZoneLabels, ALabelStartsOnAnEdgeWhenNoCornerHoldsItAndBothZonesGetTheCorner
     World.Zones.push_back(LandZone("Westmark", Case.West));
     const TWorldMap Before = World;
     PlaceLabels(World, Measure);
+    // The checker counts the room of the edge only where a corner may be added.
+    const std::int64_t Room = RoomInside({Case.Mid, Case.West}, 0, Size);
+    EXPECT_EQ(NinetyPercent(Room, std::int64_t(Size.Width) * Size.Height), Case.Added) << Room;
     for (const TPoint& Corner : Before.Zones[0].Points)
       EXPECT_LT(ShareInside(Before.Zones[0].Points, LabelBox(Corner, Size)), 0.9) << Corner.X << "," << Corner.Y;
     const std::vector<TPoint>& M = World.Zones[0].Points;

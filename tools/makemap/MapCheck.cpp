@@ -466,12 +466,16 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     CapitalIcon[Zone] = ShowsCapitalIcon(Owner, Rest == "1");
   }
   std::vector<TLabelZone> Zones;
+  std::vector<std::vector<TPoint>> SeaOutlines;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
-    if (Z.GetSea()) continue;
+    if (Z.GetSea()) {
+      SeaOutlines.push_back(Z.GetPoints());
+      continue;
+    }
     const auto It = CapitalIcon.find(Z.GetName());
     Zones.push_back({I, Z.GetName(), Z.GetPoints(), It != CapitalIcon.end() && It->second});
   }
   TLabelMeasure Measure(FontsFolder);
-  return MeasureLabels(Zones, Measure);
+  return MeasureLabels(Zones, Measure, 3, {}, SeaOutlines);
 }

@@ -173,11 +173,13 @@ public:
     }
     for (const TOutlinePoint& O : Places) KeepsSlots.push_back(Slots[O.At.Y] >= std::min(MinSlots, Most));
   }
-  // The most pixels inside that a box of Size holds from a place that keeps the slots.
-  std::int64_t Room(TLabelSize Size) const {
+  // The most pixels inside that a box of Size holds from a place that keeps the slots and where
+  // the label may start.
+  template <class TMayStart>
+  std::int64_t Room(TLabelSize Size, TMayStart MayStart) const {
     std::int64_t Best = 0;
     for (std::size_t K = 0; K < Places.size(); ++K)
-      if (KeepsSlots[K]) Best = std::max(Best, Sums.Count(LabelBox(Places[K].At, Size)));
+      if (KeepsSlots[K] && MayStart(Places[K])) Best = std::max(Best, Sums.Count(LabelBox(Places[K].At, Size)));
     return Best;
   }
 
@@ -207,6 +209,31 @@ TEdgeKey EdgeKey(TPoint A, TPoint B) {
 }
 
 TEdgeKey EdgeKey(const std::vector<TPoint>& P, std::size_t K) { return EdgeKey(P[K], P[(K + 1) % P.size()]); }
+
+// The zones on either side of every edge of a map's outlines, to tell where a label may start.
+class TEdgeSides {
+public:
+  explicit TEdgeSides(std::vector<const std::vector<TPoint>*> Outlines) : FOutlines(std::move(Outlines)) {
+    for (std::size_t I = 0; I < FOutlines.size(); ++I)
+      for (std::size_t K = 0; K < FOutlines[I]->size(); ++K) FSides[EdgeKey(*FOutlines[I], K)].push_back(I);
+  }
+  // Whether zone Zone's label may start at O: at a corner always; inside an edge only where a
+  // corner added there keeps the storm cover and the drawn outline of the zones on both sides.
+  bool MayStart(std::size_t Zone, const TOutlinePoint& O) const {
+    if (O.Corner) return true;
+    const std::vector<TPoint>& P = *FOutlines[Zone];
+    const TPoint A = P[O.Edge], B = P[(O.Edge + 1) % P.size()];
+    const std::vector<std::size_t>& Sides = FSides.at(EdgeKey(A, B));
+    return std::all_of(Sides.begin(), Sides.end(), [&](std::size_t Z) {
+      const std::vector<TPoint>& Side = *FOutlines[Z];
+      return KeepsStormCover(Side, O.At) && KeepsOutline(Side, A, B);
+    });
+  }
+
+private:
+  std::vector<const std::vector<TPoint>*> FOutlines;
+  std::map<TEdgeKey, std::vector<std::size_t>> FSides;
+};
 
 // The polygon with the points of Added that lie inside its edges as corners, in order along
 // each edge.
@@ -268,8 +295,25 @@ int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
   return SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid);
 }
 
-std::int64_t RoomInside(const std::vector<TPoint>& Polygon, TLabelSize Size, int MinSlots, const TSlotGrid& Grid) {
-  return Polygon.size() < 3 ? 0 : TZonePlaces(Polygon, MinSlots, Grid).Room(Size);
+namespace {
+
+TEdgeSides SidesOf(const std::vector<std::vector<TPoint>>& Outlines) {
+  std::vector<const std::vector<TPoint>*> All;
+  for (const std::vector<TPoint>& P : Outlines) All.push_back(&P);
+  return TEdgeSides(std::move(All));
+}
+
+std::int64_t RoomAmong(const TEdgeSides& Sides, const std::vector<TPoint>& Polygon, std::size_t Zone, TLabelSize Size, int MinSlots,
+                       const TSlotGrid& Grid) {
+  if (Polygon.size() < 3) return 0;
+  return TZonePlaces(Polygon, MinSlots, Grid).Room(Size, [&](const TOutlinePoint& O) { return Sides.MayStart(Zone, O); });
+}
+
+}  // namespace
+
+std::int64_t RoomInside(const std::vector<std::vector<TPoint>>& Outlines, std::size_t Zone, TLabelSize Size, int MinSlots,
+                        const TSlotGrid& Grid) {
+  return RoomAmong(SidesOf(Outlines), Outlines[Zone], Zone, Size, MinSlots, Grid);
 }
 
 bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P) {
@@ -309,10 +353,9 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   std::vector<std::int64_t> Areas(World.Zones.size(), 0);
   for (std::size_t I : Order) Areas[I] = Area2(World.Zones[I].Points);
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Areas[A] < Areas[B]; });
-  // The zones on either side of every edge.
-  std::map<TEdgeKey, std::vector<std::size_t>> EdgeZones;
-  for (std::size_t I = 0; I < World.Zones.size(); ++I)
-    for (std::size_t K = 0; K < World.Zones[I].Points.size(); ++K) EdgeZones[EdgeKey(World.Zones[I].Points, K)].push_back(I);
+  std::vector<const std::vector<TPoint>*> Outlines;
+  for (const TWorldZone& Z : World.Zones) Outlines.push_back(&Z.Points);
+  const TEdgeSides Sides(std::move(Outlines));
 
   struct TLabel {
     std::unique_ptr<TZonePlaces> Zone;
@@ -347,16 +390,7 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   // drawn outline of the zones on both sides of that edge.
   auto Allowed = [&](std::size_t I, std::size_t K) {
     TLabel& L = Labels[I];
-    if (L.Allowed[K] < 0) {
-      const TOutlinePoint& O = L.Zone->Places[K];
-      const std::vector<TPoint>& P = World.Zones[I].Points;
-      const std::vector<std::size_t>& Sides = EdgeZones[EdgeKey(P, O.Edge)];
-      L.Allowed[K] = L.Zone->KeepsSlots[K] &&
-                     (O.Corner || std::all_of(Sides.begin(), Sides.end(), [&](std::size_t Z) {
-                        const std::vector<TPoint>& Side = World.Zones[Z].Points;
-                        return KeepsStormCover(Side, O.At) && KeepsOutline(Side, P[O.Edge], P[(O.Edge + 1) % P.size()]);
-                      }));
-    }
+    if (L.Allowed[K] < 0) L.Allowed[K] = L.Zone->KeepsSlots[K] && Sides.MayStart(I, L.Zone->Places[K]);
     return L.Allowed[K] == 1;
   };
   // A place's worth: the box's pixels inside the zone less OverlapWeight times those that cover
@@ -451,8 +485,13 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   }
 }
 
-TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid) {
+TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid,
+                           const std::vector<std::vector<TPoint>>& SeaOutlines) {
   TLabelReport R;
+  std::vector<std::vector<TPoint>> Outlines;
+  for (const TLabelZone& Z : Zones) Outlines.push_back(Z.Points);
+  Outlines.insert(Outlines.end(), SeaOutlines.begin(), SeaOutlines.end());
+  const TEdgeSides Sides = SidesOf(Outlines);
   std::vector<TRect> Boxes;
   for (const TLabelZone& Z : Zones)
     Boxes.push_back(Z.Points.empty() ? TRect{} : LabelBox(Z.Points[0], Measure.Size(Z.Name, Z.CapitalIcon)));
@@ -468,7 +507,7 @@ TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& 
         Fit.Overlaps.push_back(Zones[J].Zone);
         if (J > I) ++R.OverlapPairs;
       }
-    Fit.RoomPixels = RoomInside(Zones[I].Points, {Boxes[I].Width(), Boxes[I].Height()}, MinSlots, Grid);
+    Fit.RoomPixels = RoomAmong(Sides, Zones[I].Points, I, {Boxes[I].Width(), Boxes[I].Height()}, MinSlots, Grid);
     R.WellInside += Fit.WellInside() ? 1 : 0;
     R.WithRoom += Fit.HasRoom() ? 1 : 0;
     R.WithRoomWellInside += Fit.HasRoom() && Fit.WellInside() ? 1 : 0;

@@ -63,10 +63,17 @@ std::int64_t OverlapArea(const TRect& A, const TRect& B);
 // The unit slots the game's grid finds in the polygon, its rows starting below corner 0.
 int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid = {});
 
-// The most pixels inside the polygon that a box of the given size can hold when drawn from a
-// point of the polygon's outline (a corner, or a whole-pixel point on one of its edges) that
-// leaves the zone at least MinSlots unit slots, or as many as any such point does if fewer.
-std::int64_t RoomInside(const std::vector<TPoint>& Polygon, TLabelSize Size, int MinSlots = 3, const TSlotGrid& Grid = {});
+// The most pixels inside zone Zone of a map's Outlines that a box of the given size can hold
+// when drawn from a point where the label may start: one of its corners, or a whole-pixel point
+// on one of its edges where a corner may be added (it keeps the storm cover and the drawn
+// outline of every zone with that edge, see KeepsStormCover), that leaves the zone at least
+// MinSlots unit slots, or as many as any such point does if fewer.
+std::int64_t RoomInside(const std::vector<std::vector<TPoint>>& Outlines, std::size_t Zone, TLabelSize Size, int MinSlots = 3,
+                        const TSlotGrid& Grid = {});
+// The same for a polygon alone.
+inline std::int64_t RoomInside(const std::vector<TPoint>& Polygon, TLabelSize Size, int MinSlots = 3, const TSlotGrid& Grid = {}) {
+  return RoomInside(std::vector<std::vector<TPoint>>{Polygon}, 0, Size, MinSlots, Grid);
+}
 
 // The smallest storm the game's rules make (as TStorm::SmallestWidth and SmallestHeight).
 constexpr std::int32_t SmallestStormWidth = 200;
@@ -102,8 +109,9 @@ struct TLabelFit {
   // The box's pixels and those of them inside the zone.
   std::int64_t BoxPixels = 0;
   std::int64_t InsidePixels = 0;
-  // The most pixels inside that the box could hold drawn from any point of the outline
-  // (RoomInside): the zone has room for its label when that is at least 90% of the box.
+  // The most pixels inside that the box could hold drawn from any point of the outline where
+  // the label may start (RoomInside): the zone has room for its label when that is at least 90%
+  // of the box.
   std::int64_t RoomPixels = 0;
   // Whole percent inside, rounded down, and the same of the room.
   int Percent() const { return BoxPixels > 0 ? int(InsidePixels * 100 / BoxPixels) : 0; }
@@ -132,6 +140,7 @@ struct TLabelZone {
   bool CapitalIcon = false;
 };
 
-// Also measures each zone's room for its label (RoomInside with MinSlots and Grid).
+// Also measures each zone's room for its label (RoomInside with MinSlots and Grid), among the
+// land zones and SeaOutlines, the outlines of the map's sea zones, whose edges they share.
 TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots = 3,
-                           const TSlotGrid& Grid = {});
+                           const TSlotGrid& Grid = {}, const std::vector<std::vector<TPoint>>& SeaOutlines = {});

@@ -3,9 +3,9 @@
 // with a picture name, also draws the whole map with outlines and names into that PNG.
 // brenmoor_checkmap --labels <map set> [--fonts folder]: prints for each land zone of the map
 // set (a .brmmap file, or a data folder holding Standard.brmmap) the share of its label that
-// lies on the zone, the most any point of its outline could give (its room) and the labels it
-// overlaps, then one summary line, which also tells how many of the zones with room for 90%
-// have it.
+// lies on the zone, the most any point of its outline where the label may start could give
+// (its room) and the labels it overlaps, then one summary line, which also tells how many of
+// the zones with room for 90% have it.
 #include <cstdio>
 #include <cstring>
 #include <exception>
