@@ -40,11 +40,7 @@ TfrmBuildUnit::TfrmBuildUnit() : TGameWindow("frmBuildUnit", "Build Unit", false
       MakeFormLabel(this, "lblHint", "Select the number of Forces that will be contained within this new Unit.", {}),
       0, 0, 1, 2);
   FIcons = MakeUnitIcons(this);
-  FForces = new TBrenmoorForcesListBox(this);
-  FForces->setObjectName("lbForces");
-  FForces->setMinimumSize(200, 244);
-  FForces->SetCellForces(FIcons);
-  FForces->SetKeepZeroForces(true);
+  FForces = MakeForcesList(this, "lbForces", {200, 244}, FIcons, true);
   Layout->addWidget(FForces, 1, 0, 6, 1);
   auto* Quantity = new QHBoxLayout;
   Quantity->setSpacing(8);

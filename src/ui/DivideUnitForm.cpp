@@ -29,16 +29,8 @@ TfrmDivideUnit::TfrmDivideUnit() : TGameWindow("frmDivideUnit", "Divide Unit", f
   Layout->addWidget(MakeFormLabel(this, "lblParent", "Parent Unit", {}), 1, 0);
   Layout->addWidget(MakeFormLabel(this, "lblNew", "New Unit", {}), 1, 2);
   FIcons = MakeUnitIcons(this);
-  const auto MakeList = [this](const char* Name) {
-    auto* List = new TBrenmoorForcesListBox(this);
-    List->setObjectName(Name);
-    List->setMinimumSize(160, 192);
-    List->SetCellForces(FIcons);
-    List->SetKeepZeroForces(false);
-    return List;
-  };
-  FParent = MakeList("lbParent");
-  FNew = MakeList("lbNew");
+  FParent = MakeForcesList(this, "lbParent", {160, 192}, FIcons, false);
+  FNew = MakeForcesList(this, "lbNew", {160, 192}, FIcons, false);
   Layout->addWidget(FParent, 2, 0);
   Layout->addWidget(FNew, 2, 2);
   FRight = MakeFormButton(this, "btnRightArrow", ">>", {});

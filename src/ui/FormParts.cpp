@@ -54,6 +54,15 @@ TCellImage* MakeUnitIcons(QWidget* Parent) {
   return Icons;
 }
 
+TBrenmoorForcesListBox* MakeForcesList(QWidget* Parent, const char* Name, QSize MinSize, TCellImage* Icons, bool KeepZero) {
+  auto* List = new TBrenmoorForcesListBox(Parent);
+  List->setObjectName(Name);
+  List->setMinimumSize(MinSize);
+  List->SetCellForces(Icons);
+  List->SetKeepZeroForces(KeepZero);
+  return List;
+}
+
 TElasticPanel* MakeInnerPanel(QWidget* Parent, const char* Name, const QRect& Designed) {
   auto* Panel = new TElasticPanel(Parent);
   Panel->setObjectName(Name);

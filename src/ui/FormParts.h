@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <string>
 
@@ -13,6 +14,7 @@ class QHBoxLayout;
 class TBrenmoorOrderButton;
 class TCellImage;
 class TElasticPanel;
+class TBrenmoorForcesListBox;
 
 // The results a game window closes with: Cancel is also what closing it any other way gives.
 enum TModalResult { mrCancel = QDialog::Rejected, mrOk = QDialog::Accepted, mrYes = 6 };
@@ -36,3 +38,6 @@ QString GamePicturePath(const std::string& Name);
 QPixmap LoadGamePicture(const char* Name);
 // A hidden grid of the unit-type icons (16 types across, 8 colour slots down) owned by Parent.
 TCellImage* MakeUnitIcons(QWidget* Parent);
+// A list of a unit's forces drawn with Icons (from MakeUnitIcons), at least MinSize; with
+// KeepZero its rows stay when their count falls to 0.
+TBrenmoorForcesListBox* MakeForcesList(QWidget* Parent, const char* Name, QSize MinSize, TCellImage* Icons, bool KeepZero);

@@ -24,7 +24,6 @@
 #include "engine/RealTimeEngine.h"
 #include "engine/Unit.h"
 #include "foundation/CurrentFolder.h"
-#include "platform/RegistryManager.h"
 #include "platform/SpriteSurfaceView.h"
 #include "platform/WidgetUtils.h"
 #include "sprites/ZoneSpriteSurface.h"
@@ -37,6 +36,7 @@
 #include "ui/NavigatorView.h"
 #include "ui/NewsForm.h"
 #include "ui/OrdersPanel.h"
+#include "ui/ProgramWindows.h"
 #include "ui/ScoresForm.h"
 #include "ui/ScreenLayout.h"
 #include "ui/ScreenPlacer.h"
@@ -73,11 +73,8 @@ struct GameScreenLayoutTest : TGuiTest {
 
   // The main window filling the screen, as maximised.
   TfrmMain& ShowFullScreen() {
-    Settings.Store().WriteString("ShowTip", "1");
-    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
+    Forms = OpenProgramWindows(Settings);
     TfrmMain& Main = Forms->Main();
-    Main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main));
     Main.setGeometry(QApplication::primaryScreen()->availableGeometry());
     QApplication::processEvents();
     return Main;

@@ -31,7 +31,6 @@
 #include "lobby/ServerTrust.h"
 #include "lobby/VexilConnection.h"
 #include "platform/LobbyTransport.h"
-#include "platform/RegistryManager.h"
 #include "platform/TextCodec.h"
 #include "server/LoopbackRelay.h"
 #include "server/ServerProcess.h"
@@ -42,6 +41,7 @@
 #include "ui/LobbyLogin.h"
 #include "ui/LobbyScreen.h"
 #include "ui/MainForm.h"
+#include "ui/ProgramWindows.h"
 #include "ui/TitleLogIn.h"
 
 namespace {
@@ -613,10 +613,7 @@ struct LoginToLobbyTest : LoginWindowsTest {
   void SetUp() override {
     Server = std::make_unique<TServerProcess>(FromQString(Db.filePath("lobby.db")), Options);
     ASSERT_NO_FATAL_FAILURE(Server->Start());
-    Settings.Store().WriteString("ShowTip", "1");
-    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
-    Main().show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    Forms = OpenProgramWindows(Settings);
   }
   void TearDown() override {
     Forms.reset();

@@ -36,7 +36,6 @@
 #include "lobby/VexilConnection.h"
 #include "lobby/VexilUser.h"
 #include "platform/LobbyTransport.h"
-#include "platform/RegistryManager.h"
 #include "platform/WidgetUtils.h"
 #include "server/LoopbackConnection.h"
 #include "server/ServerProcess.h"
@@ -49,6 +48,7 @@
 #include "ui/LobbyScreen.h"
 #include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SavedGames.h"
 #include "ui/TitleLogIn.h"
 
@@ -91,10 +91,7 @@ struct TPlayer {
 
   TfrmMain& Main() const { return Forms->Main(); }
   void Open() {
-    Settings.Store().WriteString("ShowTip", "1");
-    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
-    Main().show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    Forms = OpenProgramWindows(Settings);
     TRealTimeEngine& Clock = Main().rte();
     Clock.AfterProcess = [&Clock, this, Step = Clock.AfterProcess](TClockRun* Run) {
       Step(Run);

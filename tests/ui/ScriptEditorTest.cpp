@@ -35,6 +35,7 @@
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
 #include "ui/NavigatorView.h"
+#include "ui/ProgramWindows.h"
 #include "ui/ScriptOutputForm.h"
 
 namespace {
@@ -56,11 +57,8 @@ struct ScriptEditorTest : TGuiTest {
   QTemporaryDir Folder;
 
   TfrmMain& Start() {
-    Settings.Store().WriteString("ShowTip", "1");
-    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
+    Forms = OpenProgramWindows(Settings);
     TfrmMain& Main = Forms->Main();
-    Main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main));
     return Main;
   }
   TfrmMain& StartEditor() {

@@ -35,13 +35,13 @@
 #include "engine/Unit.h"
 #include "foundation/CurrentFolder.h"
 #include "foundation/StringEncryptor.h"
-#include "platform/RegistryManager.h"
 #include "platform/WidgetUtils.h"
 #include "support/GuiTest.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameWindows.h"
 #include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SavedGames.h"
 #include "ui/OrdersPanel.h"
 #include "ui/UnitLists.h"
@@ -56,11 +56,8 @@ struct SoloGameTest : TGuiTest {
   int ImpulsesRun = 0;
 
   TfrmMain& ShowMain() {
-    Settings.Store().WriteString("ShowTip", "1");
-    Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
+    Forms = OpenProgramWindows(Settings);
     TfrmMain& Main = Forms->Main();
-    Main.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main));
     // Every impulse ends paused, so that the test lets the clock run one impulse at a time.
     TRealTimeEngine& Clock = Main.rte();
     Clock.AfterProcess = [&Clock, &Main, this, Step = Clock.AfterProcess](TClockRun* Run) {

@@ -4,7 +4,6 @@
 // zones and units placed, the powers handed to their players, the rules taking orders from the
 // game's users), the nations of Played (Germany unless told) played here by "Ann" and the first
 // of them current, every other major power played by the computer, no start-up tip.
-#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -16,21 +15,18 @@
 #include "engine/RealTimeEngine.h"
 #include "engine/UpkeepRules.h"
 #include "foundation/CurrentFolder.h"
-#include "platform/RegistryManager.h"
 #include "screens/GameStart.h"
 #include "support/GuiTest.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
+#include "ui/ProgramWindows.h"
 
 inline constexpr const char* StandardGamePlayer = "Ann";
 
 inline std::unique_ptr<TBrenmoorForms> StartStandardGameScreen(TTemporarySettings& Settings,
                                                                const std::vector<std::string>& Played = {"Germany"}) {
-  Settings.Store().WriteString("ShowTip", "1");
-  auto Forms = std::make_unique<TBrenmoorForms>(std::make_unique<TRegistryManager>(Settings.FileName()));
+  auto Forms = OpenProgramWindows(Settings);
   TfrmMain& Main = Forms->Main();
-  Main.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main));
   TGameStart Start;
   {
     const TCurrentFolder In(std::filesystem::path(BRENMOOR_BINARY_DIR) / "bin");
