@@ -253,10 +253,22 @@ TEST_F(GameScreenLayoutTest, EveryScreenAndGameWindowFitsTheScreenAndIsGrabbed) 
   TBrenmoorZone* Ruhr = E.FindZoneByName("Ruhr");
   Main.Orders().surfaceZoneClick(Ruhr);
   ASSERT_EQ(Main.Orders().OrderMode(), 0);
+  // Just one impulse runs: the clock stops after it. A fast machine runs several impulses
+  // between two looks of the test, and the army that arrived in Ruhr keeps its destination
+  // but has no order left.
+  int Impulses = 0;
+  const auto AfterImpulse = Clock.AfterProcess;
+  Clock.AfterProcess = [&](TClockRun* Run) {
+    AfterImpulse(Run);
+    ++Impulses;
+    Clock.SetPaused(true);
+  };
   Clock.SetInterval(0);
   Clock.SetPaused(false);
-  ASSERT_TRUE(RunUntil([&] { return Army->GetDestinationZone() == Ruhr; }, 60000));
-  Clock.SetPaused(true);
+  ASSERT_TRUE(RunUntil([&] { return Impulses > 0; }, 60000));
+  Clock.AfterProcess = AfterImpulse;
+  EXPECT_EQ(Army->GetOrder(), ordMove);
+  EXPECT_EQ(Army->GetDestinationZone(), Ruhr);
   const TGraphicPanel* OrderText = Main.findChild<TGraphicPanel*>("gpnlOrderDesc");
   EXPECT_EQ(OrderText->Caption().toStdString(), "Move Ruhr");
   GrabToPng(Main, Size + "-game-moving");
