@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <QCoreApplication>
@@ -225,10 +226,15 @@ TEST(LobbyEndToEnd, LinesKeepComingWhileAHandlerRunsAModalLoop) {
     Bob.C->SendChat("ready when you are");
     Bob.C->SendChat("second line");
   };
-  Ann.C->CreateSubject("~Duel;Standard.brmscen;4", 2);
-  ASSERT_TRUE(WaitUntil([&] { return !Bob.Subjects.empty(); }));
-  Bob.C->JoinSubject("~Duel;Standard.brmscen;4");
-  ASSERT_TRUE(WaitUntil([&] { return Ann.Begun && Bob.Begun && Ann.Chat.size() == 2; }));
+  // Bob joins once the new room is listed for him (the list he got at log-in already holds the
+  // lobby's chat).
+  const std::string Room = "~Duel;Standard.brmscen;4";
+  Ann.C->CreateSubject(Room, 2);
+  ASSERT_TRUE(WaitUntil([&] { return std::find(Bob.Subjects.begin(), Bob.Subjects.end(), Room) != Bob.Subjects.end(); }));
+  Bob.C->JoinSubject(Room);
+  ASSERT_TRUE(WaitUntil([&] { return Ann.Begun && Bob.Begun && Ann.Chat.size() == 2; }))
+      << "ann begun " << Ann.Begun << ", bob begun " << Bob.Begun << ", ann heard " << Ann.Chat.size()
+      << ", bob's errors " << Bob.Errors.size();
   EXPECT_TRUE(HeardInside);
   EXPECT_EQ(Ann.Chat, (std::vector<std::string>{"bob: ready when you are", "bob: second line"}));
   EXPECT_EQ(Server.Stop(), 0);
