@@ -144,7 +144,7 @@ void TGameHappenings::CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar) 
     FRandomEventButton->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(Glyph)));
   FRandomEventButton->OnClick = [this](TGraphicControl*) { btnRandomEventClick(); };
   FRandomEventButton->hide();
-  FMain.FTimerExplosions->OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
+  FMain.timerExplosions().OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
 }
 
 void TGameHappenings::ShowMessagePanel(const std::string& Text, std::uint32_t Color) { ShowPanel(FMessage, Text, Color); }
@@ -152,18 +152,18 @@ void TGameHappenings::ShowNotify(const std::string& Text, std::uint32_t Color) {
 
 // --- The war's windows ---
 
-TfrmNews* TGameHappenings::NewsWindow() const { return FMain.FForms ? &FMain.FForms->News() : nullptr; }
+TfrmNews* TGameHappenings::NewsWindow() const { return FMain.Forms() ? &FMain.Forms()->News() : nullptr; }
 TfrmScores* TGameHappenings::ScoresWindow() const {
-  return FMain.FForms ? &FMain.FForms->Scores() : nullptr;
+  return FMain.Forms() ? &FMain.Forms()->Scores() : nullptr;
 }
 
 void TGameHappenings::ConnectWarWindows(TBrenmoorForms& Forms) {
   TfrmNews& News = Forms.News();
-  News.SetEngine(FMain.FEngine.get());
+  News.SetEngine(&FMain.brm());
   News.OnCenterZone = [this](std::int32_t Zone) {
-    if (Zone >= 0 && Zone < FMain.FEngine->GetZoneCount()) FMain.FSurface->CenterOnZone(FMain.FEngine->GetZone(Zone));
+    if (Zone >= 0 && Zone < FMain.brm().GetZoneCount()) FMain.surface().CenterOnZone(FMain.brm().GetZone(Zone));
   };
-  Forms.Scores().SetPalette(FMain.FPalette.get());
+  Forms.Scores().SetPalette(&FMain.palMain());
   Forms.FinalScores().SetCellFlags(FMain.FControls.Flags);
 }
 
@@ -178,7 +178,7 @@ void TGameHappenings::NewGame() {
 }
 
 void TGameHappenings::AddScorePoint() {
-  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(*FMain.FEngine);
+  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(FMain.brm());
 }
 
 void TGameHappenings::ClearWarRecord() {
@@ -200,7 +200,7 @@ void TGameHappenings::TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZo
 }
 
 void TGameHappenings::WireWarEvents() {
-  TBrenmoorEngine& E = *FMain.FEngine;
+  TBrenmoorEngine& E = FMain.brm();
   WireMapEvents(E);
   WireNoticeEvents(E);
   WireNationEvents(E);
@@ -214,10 +214,10 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
     };
   };
   E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) {
-    AddStormSprite(*FMain.FStormFactory, *FMain.FEffects, Storm);
+    AddStormSprite(FMain.factStorm(), FMain.engineEffects(), Storm);
   };
-  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(*FMain.FEffects, Storm); };
-  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(*FMain.FEffects, Storm); };
+  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(FMain.engineEffects(), Storm); };
+  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(FMain.engineEffects(), Storm); };
   E.OnConquerZone = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     if (TfrmNews* News = NewsWindow(); News && News->News()) {
       if (Zone->GetOwner() != Zone->GetOriginalOwner())
@@ -226,8 +226,8 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
         News->News()->AddLiberation(Zone);
     }
     // The build window of a zone that changed hands is cancelled.
-    if (FMain.FForms && Zone == FMain.FSelectedZone)
-      if (TfrmBuildUnit& Build = FMain.FForms->BuildUnit(); Build.isVisible()) Build.reject();
+    if (FMain.Forms() && Zone == FMain.FSelectedZone)
+      if (TfrmBuildUnit& Build = FMain.Forms()->BuildUnit(); Build.isVisible()) Build.reject();
   };
   E.OnInvadeZone = NewsOf(&TWarNews::AddInvasion);
   E.OnAirStrikeZone = NewsOf(&TWarNews::AddAirStrike);
@@ -272,8 +272,8 @@ void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
 
 void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
   E.OnConquerNation = [this](TBrenmoorEngine*, TNation* Conquered, TNation* Conqueror) {
-    if (FMain.FForms)
-      FMain.FForms->Diplomacy().SelectNation(Conquered);
+    if (FMain.Forms())
+      FMain.Forms()->Diplomacy().SelectNation(Conquered);
     TellNotice(ConquestNotice(*Conquered, *Conqueror), Conquered->GetCapital());
     // A nation played here that is gone can no longer be chosen.
     const std::vector<TNation*>& Local = FMain.FLocalNations;
@@ -290,15 +290,15 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
     FMain.cmbCurrentNationClick(0);
   };
   E.OnRandomEvent = [this](TBrenmoorEngine*, TRandomEvent* Event) {
-    if (FMain.FForms)
-      if (TfrmEvent& EventWindow = FMain.FForms->Event(); EventWindow.isVisible()) EventWindow.reject();
+    if (FMain.Forms())
+      if (TfrmEvent& EventWindow = FMain.Forms()->Event(); EventWindow.isVisible()) EventWindow.reject();
     FPendingRandomEvent = Event;
     FRandomEventNotice = rnUnread;
     FRandomEventButton->show();
   };
   E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) {
     // The window is closing: its clock is gone and the game is being freed.
-    if (FMain.FClock) FMain.FOrders->brmRemoveUnit(Unit);
+    if (FMain.FClock) FMain.Orders().brmRemoveUnit(Unit);
   };
 }
 
@@ -307,13 +307,13 @@ void TGameHappenings::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int D
   Blast->SetX(static_cast<float>(Zone->GetCenterX() + DX));
   Blast->SetY(static_cast<float>(Zone->GetCenterY() + DY));
   Blast->SetZ(Z);
-  FMain.FEffects->AddSprite(std::move(Blast));
+  FMain.engineEffects().AddSprite(std::move(Blast));
 }
 
 bool TGameHappenings::AddImpulseBlasts() {
   FZonesUnderAttack = 0;
   bool BombardSoundDue = false;
-  TBrenmoorEngine& Engine = *FMain.FEngine;
+  TBrenmoorEngine& Engine = FMain.brm();
   TRandomGenerator& Random = EffectsRandom();
   for (int I = 0; I < Engine.GetZoneCount(); ++I) {
     const TBrenmoorZone* Zone = Engine.GetZone(I);
@@ -322,7 +322,7 @@ bool TGameHappenings::AddImpulseBlasts() {
       std::unique_ptr<TSprite> Sprite = FMain.BlastFactory(Kind).CreateSprite();
       Sprite->SetX(static_cast<float>(Zone->GetCenterX() + Random.Random(20) - 10));
       Sprite->SetY(static_cast<float>(Zone->GetCenterY() + Random.Random(20) - 10));
-      FMain.FEffects->AddSprite(std::move(Sprite));
+      FMain.engineEffects().AddSprite(std::move(Sprite));
     };
     for (int Hit = 0; Hit < Zone->GetBombCount(); ++Hit) Blast(bkBombs);
     for (int Hit = 0; Hit < Zone->GetStrikeCount(); ++Hit) {
@@ -335,7 +335,7 @@ bool TGameHappenings::AddImpulseBlasts() {
 
 void TGameHappenings::btnRandomEventClick() {
   if (FRandomEventNotice == rnUnread) FRandomEventNotice = rnRead;
-  TfrmEvent* EventWindow = FMain.FForms ? &FMain.FForms->Event() : nullptr;
+  TfrmEvent* EventWindow = FMain.Forms() ? &FMain.Forms()->Event() : nullptr;
   if (EventWindow && FPendingRandomEvent) {
     const QString Picture = FPendingRandomEvent->Picture.empty()
                                 ? QString()
@@ -350,7 +350,7 @@ void TGameHappenings::btnRandomEventClick() {
 // --- The battle sounds ---
 
 void TGameHappenings::timerExplosionsTimer() {
-  if (!FMain.FClock || !FMain.FClock->GetActive()) return;
+  if (!FMain.FClock || !FMain.rte().GetActive()) return;
   TRandomGenerator& Random = EffectsRandom();
   if (FZonesUnderAttack > 0) {
     if (TSoundBuffer* Explosion = FMain.sounds().Sound("sndExplosion")) {
@@ -358,7 +358,7 @@ void TGameHappenings::timerExplosionsTimer() {
       Explosion->SetPanning(static_cast<std::int16_t>(Random.Random(10000) - 5000));
       FMain.sounds().PlaySoundIfEnabled(Explosion);
     }
-    FMain.FTimerExplosions->SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
+    FMain.timerExplosions().SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
   }
   if (FRandomEventNotice == rnUnread) {
     if (FRandomEventButton->ColorHighlight() != QColor(Qt::black)) {

@@ -69,7 +69,7 @@ Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders")
 
 TGameSteps::TGameSteps(TfrmMain& Main) : FMain(Main) {
   WireClockEvents();
-  TBrenmoorEngine& E = *FMain.FEngine;
+  TBrenmoorEngine& E = FMain.brm();
   E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
   E.OnPlayerSurrender = [this](TBrenmoorEngine*, const std::string& Name) { brmPlayerSurrender(Name); };
 }
@@ -86,31 +86,31 @@ void TGameSteps::ConnectScriptOrders(TBrenmoorForms& Forms) {
 
 void TGameSteps::WireClockEvents() {
   // The impulse's steps on this machine.
-  TRealTimeEngine& C = *FMain.FClock;
+  TRealTimeEngine& C = FMain.rte();
   C.BeforeProcess = [this](TClockRun*) {
     TImpulseHooks Hooks;
-    if (FMain.FForms) Hooks.OnComputerTurn = FMain.FForms->dmScript().TurnHook();
+    if (FMain.Forms()) Hooks.OnComputerTurn = FMain.Forms()->dmScript().TurnHook();
     // The date label follows once the impulse is over: a guest starts an impulse as soon as the
     // host's changes of the one before came, while the host still waits out that impulse's
     // interval, so a label set here would run one impulse ahead of the host's.
-    FImpulseDate = BeforeImpulse(*FMain.FEngine, FMain.FClock->GetImpulse(), FMain.FClock->IsHost(), Hooks);
+    FImpulseDate = BeforeImpulse(FMain.brm(), FMain.rte().GetImpulse(), FMain.rte().IsHost(), Hooks);
   };
   C.OnCollectOrders = [this](TClockRun*, const std::string& Record, const std::string& Sender) {
-    FMain.FEngine->QueueOrder(Record, Sender);
+    FMain.brm().QueueOrder(Record, Sender);
   };
   C.OnProcessOrders = [this](TClockRun*) {
-    FMain.FEngine->ProcessImpulse();
+    FMain.brm().ProcessImpulse();
     // The order that a player may not give, or that does nothing, is dropped and goes to the
     // program's log; the game goes on.
-    for (const std::string& Line : FMain.FEngine->GetRefusalLog()) qCInfo(OrderLog, "%.200s", Line.c_str());
-    if (!FMain.FEngine->GetRefusalLog().empty()) FMain.FEngine->SetRefusalLog(true);
+    for (const std::string& Line : FMain.brm().GetRefusalLog()) qCInfo(OrderLog, "%.200s", Line.c_str());
+    if (!FMain.brm().GetRefusalLog().empty()) FMain.brm().SetRefusalLog(true);
   };
-  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FMain.FEngine->ApplyStateChange(Record); };
+  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FMain.brm().ApplyStateChange(Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
   C.AfterProcess = [this](TClockRun*) { rteAfterProcess(); };
   C.OnSoloUserInfo = [](TRealTimeEngine*, const TVexilUserPtr& User) { User->SetUserId(SoloPlayerName); };
   C.OnActivate = [](TRealTimeEngine*) {};
-  C.OnDeactivate = [this](TRealTimeEngine*) { FMain.FHappenings->SetZonesUnderAttack(0); };
+  C.OnDeactivate = [this](TRealTimeEngine*) { FMain.happenings().SetZonesUnderAttack(0); };
 }
 
 
@@ -119,27 +119,27 @@ void TGameSteps::rteAfterProcess() {
   // game saved now goes on from there.
   bool BombardSoundDue = false;
   TImpulseHooks Hooks;
-  Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FMain.FHappenings->AddImpulseBlasts(); };
-  AfterImpulse(*FMain.FEngine, Hooks);
+  Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FMain.happenings().AddImpulseBlasts(); };
+  AfterImpulse(FMain.brm(), Hooks);
   // The date of the impulse just played: the same on every machine once it is over.
   FMain.FControls.Date->setText(ToQString(LongDateToStr(FImpulseDate)));
   if (BombardSoundDue) FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndBombard"));
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FCourse.TellsVictory())
-    if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(*FMain.FEngine)))
+    if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(FMain.brm())))
       EndGame(End->Message, End->IsVictory, End->Stop);
   FollowSelectedUnit();
   RefreshAfterImpulse();
   const TScorePointStep Score = ScorePointAfterImpulse(FImpulsesSinceScorePoint);
   FImpulsesSinceScorePoint = Score.Counter;
-  if (Score.AddPoint) FMain.FHappenings->AddScorePoint();
+  if (Score.AddPoint) FMain.happenings().AddScorePoint();
 }
 
 void TGameSteps::FollowSelectedUnit() {
   // Units the impulse destroyed leave the selection (their pointers are only compared).
   std::erase_if(FMain.FSelectedUnits, [this](const TUnit* Selected) {
-    for (int I = 0; I < FMain.FEngine->GetUnitCount(); ++I)
-      if (FMain.FEngine->GetUnit(I) == Selected) return false;
+    for (int I = 0; I < FMain.brm().GetUnitCount(); ++I)
+      if (FMain.brm().GetUnit(I) == Selected) return false;
     return true;
   });
   if (FMain.FSelectedUnits.empty()) return;
@@ -151,26 +151,26 @@ void TGameSteps::FollowSelectedUnit() {
 }
 
 void TGameSteps::RefreshAfterImpulse() {
-  FMain.FOrders->UpdateInfoPanels();
+  FMain.Orders().UpdateInfoPanels();
   FMain.UpdateStatusBar();
-  if (FMain.FForms) {
-    if (TfrmDivideUnit& Divide = FMain.FForms->DivideUnit(); Divide.isVisible())
-      Divide.RefreshForUnit(FMain.FOrders->SelectedUnit(0));
+  if (FMain.Forms()) {
+    if (TfrmDivideUnit& Divide = FMain.Forms()->DivideUnit(); Divide.isVisible())
+      Divide.RefreshForUnit(FMain.Orders().SelectedUnit(0));
   }
-  if (FMain.FNavigator && FMain.FNavigator->isVisible()) FMain.FNavigator->update();
-  FMain.FHappenings->ExpireStandingActions();
+  if (FMain.navigator() && FMain.navigator()->isVisible()) FMain.navigator()->update();
+  FMain.happenings().ExpireStandingActions();
 }
 
 // --- Pause and the duel ---
 
 void TGameSteps::btnPauseClick() {
   const bool Paused = FMain.FControls.Pause->Down();
-  FMain.FClock->SetPaused(Paused);
+  FMain.rte().SetPaused(Paused);
   FMain.SetBannerText(Paused ? "P A U S E D" : "");
 }
 
 void TGameSteps::btnFastAIDuelClick() {
-  FMain.FClock->SetInterval(ImpulseInterval(true, FMain.FControls.FastAIDuel->Down()));
+  FMain.rte().SetInterval(ImpulseInterval(true, FMain.FControls.FastAIDuel->Down()));
 }
 
 // --- The end ---
@@ -178,14 +178,14 @@ void TGameSteps::btnFastAIDuelClick() {
 void TGameSteps::EndGame(const std::string& Message, bool IsVictory, bool Stop) {
   FMain.SetBannerText(Message);
   if (IsVictory) {
-    FMain.FEngine->Diplomacy().StoreIndustryTotals();
+    FMain.brm().Diplomacy().StoreIndustryTotals();
     // The host of an online game tells the server, once, before the game may go on.
-    if (FCourse.TellsVictory()) FMain.FLobbyScreen->SendGameResult();
+    if (FCourse.TellsVictory()) FMain.lobby().SendGameResult();
     FMain.FControls.FinalScore->show();
-    if (!Stop && OffersFreeForAll(FreeForAllStateOf(*FMain.FEngine))) {
+    if (!Stop && OffersFreeForAll(FreeForAllStateOf(FMain.brm()))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
         FMain.SetBannerText("");
-        FMain.FEngine->Diplomacy().StartFreeForAll();
+        FMain.brm().Diplomacy().StartFreeForAll();
         Prompter().ShowMessage(FreeForAllNotice);
         return;
       }
@@ -194,15 +194,15 @@ void TGameSteps::EndGame(const std::string& Message, bool IsVictory, bool Stop) 
     Stop = true;
     FCourse.Ended();
   }
-  if (Stop) FMain.FClock->SetActive(false);
-  FMain.FOrders->EnterOrderMode(0);
+  if (Stop) FMain.rte().SetActive(false);
+  FMain.Orders().EnterOrderMode(0);
 }
 
 void TGameSteps::btnSurrenderClick() {
-  if (!FMain.FClock->GetActive()) return;
+  if (!FMain.rte().GetActive()) return;
   if (!Prompter().Confirm("Are you sure you want to Surrender?")) return;
   if (FCourse.SurrenderStep() == TSurrenderStep::SendOrder) {
-    FMain.FOrders->IssueOrder(ordSurrender, {FMain.FClock->GetUserName()});
+    FMain.Orders().IssueOrder(ordSurrender, {FMain.rte().GetUserName()});
     return;
   }
   EndGame("S U R R E N D E R E D", false, true);
@@ -210,8 +210,8 @@ void TGameSteps::btnSurrenderClick() {
 
 void TGameSteps::brmPlayerSurrender(const std::string& PlayerName) {
   // Another player's surrender: told in the message panel, and the game goes on here.
-  if (PlayerName != FMain.FLobbyScreen->OwnUserId()) {
-    FMain.FHappenings->ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
+  if (PlayerName != FMain.lobby().OwnUserId()) {
+    FMain.happenings().ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
     return;
   }
   EndGame("S U R R E N D E R E D", false, false);
@@ -219,7 +219,7 @@ void TGameSteps::brmPlayerSurrender(const std::string& PlayerName) {
 }
 
 void TGameSteps::brmRemovePlayer(const std::string& PlayerName) {
-  if (!FMain.FEngine->IsSoloGame() && PlayerName != FMain.FLobbyScreen->OwnUserId()) return;
+  if (!FMain.brm().IsSoloGame() && PlayerName != FMain.lobby().OwnUserId()) return;
   EndGame("C O N Q U E R E D !", false, false);
   FCourse.Ended();
 }
@@ -230,25 +230,25 @@ void TGameSteps::CloseGame() {
   FMain.FUnits->clear();
   FMain.FUnitTarget->clear();
   FMain.FForces->clear();
-  FMain.FHappenings->SetZonesUnderAttack(0);
-  FMain.FGameSounds->StopMusic();
+  FMain.happenings().SetZonesUnderAttack(0);
+  FMain.sounds().StopMusic();
   FMain.FSelectedUnits.clear();
-  FMain.FOrders->EnterOrderMode(0);
-  if (FMain.FForms) FMain.FForms->dmScript().StopScripts();
-  FMain.FClock->SetActive(false);
+  FMain.Orders().EnterOrderMode(0);
+  if (FMain.Forms()) FMain.Forms()->dmScript().StopScripts();
+  FMain.rte().SetActive(false);
   FCourse.Closed();
   FMain.FSession->Fire(seGameClosed);
-  FMain.FSurface->SetActive(false);
-  FMain.FTimerExplosions->SetEnabled(false);
+  FMain.surface().SetActive(false);
+  FMain.timerExplosions().SetEnabled(false);
   QCoreApplication::processEvents();
-  if (FMain.FVexil->Active()) {
-    FMain.ShowScreen(FMain.FLobby);
-    FMain.FVexil->JoinSubject(LobbyChatRoom);
+  if (FMain.vexil().Active()) {
+    FMain.ShowScreen(FMain.pnlLobby());
+    FMain.vexil().JoinSubject(LobbyChatRoom);
   } else {
-    FMain.ShowScreen(FMain.FTitle);
+    FMain.ShowScreen(FMain.pnlTitle());
   }
-  if (!FMain.FForms) return;
-  TBrenmoorForms& Forms = *FMain.FForms;
+  if (!FMain.Forms()) return;
+  TBrenmoorForms& Forms = *FMain.Forms();
   for (TGameWindow* Form : std::initializer_list<TGameWindow*>{&Forms.BuildUnit(), &Forms.Diplomacy(), &Forms.DivideUnit(),
                                                               &Forms.Event(), &Forms.Formations(), &Forms.Research()})
     if (Form->isVisible()) Form->reject();
@@ -268,7 +268,7 @@ void TGameSteps::btnNewGameClick() {
 
 void TGameSteps::ShowSetupPanel() {
   FCourse.SetUpShown();
-  FMain.ShowScreen(FMain.FGameSetup);
+  FMain.ShowScreen(FMain.pnlGameSetup());
   FMain.FSetup->ListScenarios();
 }
 
@@ -278,8 +278,8 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   TGameStart Start;
   {
     const TBusyCursor Busy(FMain, FMain.ScreenCursor(2));
-    FMain.FSurface->SetMapSetFile(FMain.FEngine->GetMapSet());
-    Start = StartGameRules(*FMain.FEngine, *FMain.FClock, SetUp);
+    FMain.surface().SetMapSetFile(FMain.brm().GetMapSet());
+    Start = StartGameRules(FMain.brm(), FMain.rte(), SetUp);
   }
   if (!Start.Started()) {
     FMain.FSession->Fire(seStartFailed);
@@ -292,33 +292,33 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
     // The label goes when the game's screen is ready, and when a step on the way throws.
     const TShownLabel Loading(FMain.FSetup->LoadingLabel());
     FMain.FSetup->ApplyScriptSettings(true);
-    if (FMain.FForms) {
-      FMain.FForms->dmScript().SetBrenmoorEngine(FMain.FEngine.get());
-      FMain.FForms->dmScript().NewGame();
+    if (FMain.Forms()) {
+      FMain.Forms()->dmScript().SetBrenmoorEngine(&FMain.brm());
+      FMain.Forms()->dmScript().NewGame();
     }
     ShowPlayedNations(Start);
     FMain.FSetup->LoadFlags();
-    if (FMain.FNavigator) FMain.FNavigator->SetBackground(ImageOfBitmap(FMain.FSurface->GetPreview()));
-    FMain.FEngine->Upkeep().UpdateVisibility(FMain.FEngine->GetImpulse());
+    if (FMain.navigator()) FMain.navigator()->SetBackground(ImageOfBitmap(FMain.surface().GetPreview()));
+    FMain.brm().Upkeep().UpdateVisibility(FMain.brm().GetImpulse());
   }
-  FMain.FSurface->SetActive(true);
-  FMain.ShowScreen(FMain.FGame);
+  FMain.surface().SetActive(true);
+  FMain.ShowScreen(FMain.pnlGame());
   // A loaded game goes on from its own impulse; before its first impulse the date label shows
   // the date the game starts at.
-  FMain.FClock->SetImpulse(Start.Impulse);
-  FMain.FControls.Date->setText(ToQString(LongDateToStr(FMain.FEngine->GetDate())));
+  FMain.rte().SetImpulse(Start.Impulse);
+  FMain.FControls.Date->setText(ToQString(LongDateToStr(FMain.brm().GetDate())));
   FMain.FSession->Fire(seStarted);
-  FMain.FClock->SetActive(true);
+  FMain.rte().SetActive(true);
 
-  if (TBrenmoorZone* Home = StartingZone(*FMain.FEngine, FMain.FCurrentNation)) {
-    FMain.FSurface->CenterOnZone(Home);
-    FMain.FOrders->surfaceZoneClick(Home);
+  if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.FCurrentNation)) {
+    FMain.surface().CenterOnZone(Home);
+    FMain.Orders().surfaceZoneClick(Home);
   }
   // The diplomacy window's nations: every living one.
-  if (TfrmDiplomacy* Diplomacy = FMain.FForms ? &FMain.FForms->Diplomacy() : nullptr) {
+  if (TfrmDiplomacy* Diplomacy = FMain.Forms() ? &FMain.Forms()->Diplomacy() : nullptr) {
     Diplomacy->ClearNations();
-    for (int I = 0; I < FMain.FEngine->GetNationCount(); ++I)
-      if (FMain.FEngine->GetNation(I)->GetAlive()) Diplomacy->AddNation(FMain.FEngine->GetNation(I));
+    for (int I = 0; I < FMain.brm().GetNationCount(); ++I)
+      if (FMain.brm().GetNation(I)->GetAlive()) Diplomacy->AddNation(FMain.brm().GetNation(I));
   }
   return true;
 }
@@ -326,14 +326,14 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
 void TGameSteps::ResetGameScreen() {
   FCourse.Started();
   FMain.FControls.FinalScore->hide();
-  if (FMain.FNavigator) FMain.FNavigator->InvalidateBackground();
+  if (FMain.navigator()) FMain.navigator()->InvalidateBackground();
   FMain.FUnits->clear();
   FMain.FUnitTarget->clear();
   FImpulsesSinceScorePoint = ScorePointImpulses;
   FMain.SetBannerText("");
-  FMain.FHappenings->NewGame();
+  FMain.happenings().NewGame();
   FMain.FControls.Pages->raise();
-  FMain.FTimerExplosions->SetEnabled(true);
+  FMain.timerExplosions().SetEnabled(true);
 }
 
 void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
@@ -344,7 +344,7 @@ void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
     FMain.cmbCurrentNationClick(0);
   }
   const TGameControls Shown =
-      GameControlsShown(FMain.FEngine->GetEngineOptions(), Start.AllComputer, FMain.FVexil->LoggedIn());
+      GameControlsShown(FMain.brm().GetEngineOptions(), Start.AllComputer, FMain.vexil().LoggedIn());
   const TGameScreenControls& C = FMain.FControls;
   for (auto [Button, Visible] : {std::pair{C.News, Shown.News}, std::pair{C.Research, Shown.Research},
                                  std::pair{C.Diplomacy, Shown.Diplomacy}, std::pair{C.Formations, Shown.Formations},
@@ -355,5 +355,5 @@ void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
   if (Start.AllComputer)
     btnFastAIDuelClick();
   else
-    FMain.FClock->SetInterval(TRealTimeEngine::DefaultInterval);
+    FMain.rte().SetInterval(TRealTimeEngine::DefaultInterval);
 }

@@ -19,7 +19,7 @@ using enum TLobbyEvent;
 
 TLobbyLogin::TLobbyLogin(TfrmMain& Main) : FMain(Main) {
   FServerStats = std::make_unique<TdlgServerStats>();
-  FServerStats->SetVexilConnection(FMain.FVexil.get());
+  FServerStats->SetVexilConnection(&FMain.vexil());
   FServerStats->SetAutoUpdate(true);
   FServerStats->SetUpdateInterval(5000);
   FServerStats->SetTitle("Vexil Server Statistics");
@@ -30,7 +30,7 @@ TLobbyLogin::TLobbyLogin(TfrmMain& Main) : FMain(Main) {
   FStatsOpening.setInterval(0);
   QObject::connect(&FStatsOpening, &QTimer::timeout, [this] { RunGuarded([this] { FServerStats->Execute(FDueStats); }); });
 
-  TVexilConnection& V = *FMain.FVexil;
+  TVexilConnection& V = FMain.vexil();
   V.OnConnected = [this](TVexilConnection*) { vexilConnected(); };
   V.OnLoginFailed = [this](TVexilConnection*, const std::string& Reason) { vexilLoginFailed(Reason); };
   V.OnLoginSuccess = [this](TVexilConnection*, const TVexilUserPtr&) { vexilLoginSuccess(); };
@@ -46,7 +46,7 @@ void TLobbyLogin::UseLoginButton(TColorButton& Button) {
 }
 
 TfrmLogin& TLobbyLogin::frmLogin() {
-  if (FMain.FForms) return FMain.FForms->Login();
+  if (FMain.Forms()) return FMain.Forms()->Login();
   // Without the program's windows (a window made on its own) it is made on first use.
   if (!FOwnLogin) FOwnLogin = std::make_unique<TfrmLogin>();
   return *FOwnLogin;
@@ -58,8 +58,8 @@ void TLobbyLogin::ShowLoginButton(bool Visible) {
 
 void TLobbyLogin::btnLoginClick() {
   TfrmLogin& Login = frmLogin();
-  Login.SetServerList(FMain.FSettings->ReadString(ServerListSetting), FMain.FEncrypt.get());
-  TRegistryTrustStore TrustStore(*FMain.FSettings);
+  Login.SetServerList(FMain.reg().ReadString(ServerListSetting), &FMain.encrypt());
+  TRegistryTrustStore TrustStore(FMain.reg());
   const TServerTrust Trust(TrustStore);
   Login.SetServerTrust(&Trust);
   const int Result = Login.exec();
@@ -68,25 +68,25 @@ void TLobbyLogin::btnLoginClick() {
   FLoginUserName = Login.UserName();
   FLoginPassword = Login.Password();
   FNewUserRecord = Login.NewUserRecord();
-  FMain.FVexil->SetHost(Login.Host());
-  FMain.FVexil->SetPort(Login.Port());
+  FMain.vexil().SetHost(Login.Host());
+  FMain.vexil().SetPort(Login.Port());
   ShowLoginButton(false);
   FPresence.Fire(leLoginStarted);
-  FMain.FVexil->SetActive(true);
+  FMain.vexil().SetActive(true);
 }
 
 void TLobbyLogin::vexilConnected() {
   // A user's information asked for on the last connection is not shown on this one.
   FPresence.Fire(leConnected);
-  FMain.FLobbyScreen->ClearLists();
+  FMain.lobby().ClearLists();
   if (!FNewUserRecord.empty())
-    FMain.FVexil->LoginNew(FLoginUserName, FNewUserRecord);
+    FMain.vexil().LoginNew(FLoginUserName, FNewUserRecord);
   else
-    FMain.FVexil->Login(FLoginUserName, FLoginPassword);
+    FMain.vexil().Login(FLoginUserName, FLoginPassword);
 }
 
 void TLobbyLogin::vexilLoginFailed(const std::string& Reason) {
-  FMain.FVexil->SetActive(false);
+  FMain.vexil().SetActive(false);
   ShowLoginButton(true);
   // A new user that was refused is not tried again with the next log-in.
   FNewUserRecord.clear();
@@ -96,21 +96,21 @@ void TLobbyLogin::vexilLoginFailed(const std::string& Reason) {
 void TLobbyLogin::vexilLoginSuccess() {
   // The new user now exists: the next log-in is a plain one.
   FNewUserRecord.clear();
-  FMain.ShowScreen(FMain.FLobby);
-  FMain.FLobbyScreen->FocusChat();
+  FMain.ShowScreen(FMain.pnlLobby());
+  FMain.lobby().FocusChat();
 }
 
 void TLobbyLogin::vexilDisconnected() {
   ShowLoginButton(true);
-  FMain.FLobbyScreen->ClearLists();
+  FMain.lobby().ClearLists();
   const bool WasConnected = FPresence.Reached();
   FPresence.Fire(leDisconnected);
   // An online game cannot go on without the lobby: it ends here first, so that no question of
   // the game (a victory's free-for-all...) comes up behind the message or after it.
-  if (FMain.FClock->GetActive() && FMain.FClock->GetConnection()) FMain.FSteps->CloseGame();
-  FMain.ShowScreen(FMain.FTitle);
+  if (FMain.rte().GetActive() && FMain.rte().GetConnection()) FMain.game().CloseGame();
+  FMain.ShowScreen(FMain.pnlTitle());
   // An attempt that never reached the server says where it tried.
-  const TVexilConnection& V = *FMain.FVexil;
+  const TVexilConnection& V = FMain.vexil();
   Prompter().ShowMessage(WasConnected ? std::string("You have been disconnected from VexilServer")
                                       : "Could not connect to VexilServer at " + V.Host() + ":" +
                                             std::to_string(V.Port()) + ".");
@@ -118,14 +118,14 @@ void TLobbyLogin::vexilDisconnected() {
 
 void TLobbyLogin::btnVexilDisconnectClick() {
   if (!Prompter().Confirm("Are you sure you want to Disconnect?")) return;
-  FMain.FVexil->SetActive(false);
+  FMain.vexil().SetActive(false);
   FPresence.Fire(leDisconnected);
-  FMain.FLobbyScreen->ClearRooms();
+  FMain.lobby().ClearRooms();
   ShowLoginButton(true);
-  FMain.ShowScreen(FMain.FTitle);
+  FMain.ShowScreen(FMain.pnlTitle());
 }
 
-void TLobbyLogin::btnServerStatsClick() { FMain.FVexil->RequestServerStats(); }
+void TLobbyLogin::btnServerStatsClick() { FMain.vexil().RequestServerStats(); }
 
 void TLobbyLogin::vexilServerStatus(const TVexilServerStats& Stats) {
   // The dialog runs its own loop: it opens once the connection has finished reading, so that

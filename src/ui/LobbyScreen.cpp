@@ -183,9 +183,9 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FJoinChat = Button("btnVexilJoinChat", "Join Chat", {216, 344, 98, 28}, &TLobbyScreen::lbVexilSubjectsDblClick);
   Button("btnSchedule", "Hall of Fame", {8, 416, 110, 25}, &TLobbyScreen::btnScheduleClick);
   TColorButton* Stats = FMain.MakeButton(&Lobby, "btnServerStats", "Statistics", {124, 416, 100, 25});
-  Stats->OnClick = [this](TGraphicControl*) { FMain.FLobbyLogin->btnServerStatsClick(); };
+  Stats->OnClick = [this](TGraphicControl*) { FMain.login().btnServerStatsClick(); };
   TColorButton* Leave = FMain.MakeButton(&Lobby, "btnVexilDisconnect", "Disconnect", {434, 416, 100, 25});
-  Leave->OnClick = [this](TGraphicControl*) { FMain.FLobbyLogin->btnVexilDisconnectClick(); };
+  Leave->OnClick = [this](TGraphicControl*) { FMain.login().btnVexilDisconnectClick(); };
   FNewGame->SetGlyph(RoomGlyph(true));
   FNewChat->SetGlyph(RoomGlyph(false));
   FJoinGame->hide();
@@ -218,7 +218,7 @@ void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
 }
 
 void TLobbyScreen::WireLobbyEvents() {
-  TVexilConnection& V = *FMain.FVexil;
+  TVexilConnection& V = FMain.vexil();
   V.OnAddSubject = [this](TVexilConnection*, const std::string& Room) { vexilAddSubject(Room); };
   V.OnRemoveSubject = [this](TVexilConnection*, const std::string& Room) { vexilRemoveSubject(Room); };
   V.OnAddUser = [this](TVexilConnection*, const TVexilUserPtr& User) { vexilAddUser(User); };
@@ -241,7 +241,7 @@ void TLobbyScreen::WireLobbyEvents() {
 
 void TLobbyScreen::ConnectCommsWindow(TfrmComms& Comms) {
   Comms.CurrentNation = [this] { return FMain.FCurrentNation; };
-  Comms.OnSendData = [this](const std::string& Line) { FMain.FVexil->SendData(Line); };
+  Comms.OnSendData = [this](const std::string& Line) { FMain.vexil().SendData(Line); };
 }
 
 void TLobbyScreen::ClearLists() {
@@ -259,7 +259,7 @@ void TLobbyScreen::FocusChat() {
 
 bool TLobbyScreen::BuzzerOn() const { return FBuzzer && FBuzzer->Down(); }
 
-std::string TLobbyScreen::OwnUserId() const { return FMain.FVexil->OwnUser() ? FMain.FVexil->OwnUser()->UserId() : ""; }
+std::string TLobbyScreen::OwnUserId() const { return FMain.vexil().OwnUser() ? FMain.vexil().OwnUser()->UserId() : ""; }
 
 // --- Rooms and users ---
 
@@ -284,15 +284,15 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
       break;
     }
   UpdateSubjectCaption();
-  if (FMain.FClock->GetActive() && FMain.FClock->DropUser(Id)) {
+  if (FMain.rte().GetActive() && FMain.rte().DropUser(Id)) {
     FMain.happenings().ShowMessagePanel(Id + " has Dropped", NoticeYellow);
     Prompter().ShowMessage(Id + " has dropped from the Game!");
     return;
   }
   // The host left a begun room before handing out the powers: that game will not start.
   if (FMain.FSession->UserLeft(Id)) {
-    FMain.FVexil->JoinSubject(LobbyChatRoom);
-    FMain.ShowScreen(FMain.FLobby);
+    FMain.vexil().JoinSubject(LobbyChatRoom);
+    FMain.ShowScreen(FMain.pnlLobby());
     Prompter().ShowMessage("The host " + Id + " has left the Game before it started.");
   }
 }
@@ -312,7 +312,7 @@ void TLobbyScreen::vexilJoinSubject(const std::string& Room) {
 }
 
 void TLobbyScreen::UpdateSubjectCaption() {
-  FSubjectName->SetCaption(ToQString(SubjectCaption(FUsersList->count(), RoomDisplayName(FMain.FVexil->CurrentSubject()))));
+  FSubjectName->SetCaption(ToQString(SubjectCaption(FUsersList->count(), RoomDisplayName(FMain.vexil().CurrentSubject()))));
 }
 
 void TLobbyScreen::SetServerMessage(const std::string& Text, std::uint32_t Color) {
@@ -327,7 +327,7 @@ void TLobbyScreen::vexilChatReceived(const std::string& Text, const std::string&
 void TLobbyScreen::vexilShout(const std::string& Text) { FMemoChat->appendPlainText(ToQString("Quillfen: " + Text)); }
 
 void TLobbyScreen::vexilServerError(const std::string& Text) {
-  if (FMain.FVexil->LoggedIn())
+  if (FMain.vexil().LoggedIn())
     SetServerMessage("VexilServer Error: " + Text, NoticeRed);
   else
     Prompter().ShowMessage("VexilServer Error: " + Text);
@@ -338,7 +338,7 @@ void TLobbyScreen::edtChatKeyUp() {
   if (Text.empty()) return;
   if (const auto Refusal = DelimiterRefusal(Text, "Chat text", "")) return Prompter().ShowMessage(*Refusal);
   FMemoChat->appendPlainText(ToQString(OwnUserId() + "> " + Text));
-  FMain.FVexil->SendChat(Text);
+  FMain.vexil().SendChat(Text);
   FEdtChat->clear();
 }
 
@@ -347,22 +347,22 @@ void TLobbyScreen::lbVexilSubjectsClick() {
   FJoinChat->hide();
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
-  const TRoomChoice Choice = RoomChoice(FromQString(Item->text()), FMain.FVexil->CurrentSubject());
+  const TRoomChoice Choice = RoomChoice(FromQString(Item->text()), FMain.vexil().CurrentSubject());
   FJoinGame->setVisible(Choice.JoinGame);
   FJoinChat->setVisible(Choice.JoinChat);
   if (!Choice.Message.empty()) SetServerMessage(Choice.Message, NoticeGreen);
 }
 
 void TLobbyScreen::lbVexilSubjectsDblClick() {
-  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
+  FMain.game().Course().ChooseKind(TPlayKind::Online);
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
   const std::string Room = FromQString(Item->text());
   const std::string Scenario = RoomScenarioFile(Room);
   const bool ScenarioThere = !Scenario.empty() && QFileInfo(ToQString(Scenario)).isFile();
   if (const auto Refusal = JoinRefusal(Room, OwnUserId(), ScenarioThere)) return Prompter().ShowMessage(*Refusal);
-  if (RoomKindOf(Room) == rkNewGame) FMain.FEngine->SetScenarioFile(Scenario);
-  FMain.FVexil->JoinSubject(Room);
+  if (RoomKindOf(Room) == rkNewGame) FMain.brm().SetScenarioFile(Scenario);
+  FMain.vexil().JoinSubject(Room);
 }
 
 void TLobbyScreen::btnVexilNewChatClick() {
@@ -370,45 +370,45 @@ void TLobbyScreen::btnVexilNewChatClick() {
   if (!Name || Name->empty()) return;
   // A chat room named like a game room would be taken for one.
   if (const auto Refusal = DelimiterRefusal(*Name, "Room name")) return Prompter().ShowMessage(*Refusal);
-  FMain.FVexil->CreateChatSubject(*Name);
+  FMain.vexil().CreateChatSubject(*Name);
 }
 
 void TLobbyScreen::btnVexilNewGameClick() {
-  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
+  FMain.game().Course().ChooseKind(TPlayKind::Online);
   FMain.FSetup->ShowOptions(false);
-  FMain.FSteps->ShowSetupPanel();
+  FMain.game().ShowSetupPanel();
 }
 
 void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
   if (GameName.empty()) return;
   if (const auto Refusal = DelimiterRefusal(GameName, "Game name")) return Prompter().ShowMessage(*Refusal);
-  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.FEngine->GetScenarioFile())).fileName());
+  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());
   const int Players = FMain.FSetup->Players();
   // This machine makes the room and so hosts its game: only the host starts a new game.
   const std::string Room = NewGameRoomName(GameName, Scenario);
   FMain.FSession->MadeRoom(Room, false);
-  FMain.FVexil->CreateSubject(Room, Players);
-  FMain.ShowScreen(FMain.FLobby);
+  FMain.vexil().CreateSubject(Room, Players);
+  FMain.ShowScreen(FMain.pnlLobby());
 }
 
 void TLobbyScreen::btnVexilOpenGameClick() {
-  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
-  if (!FMain.FSaves->LoadGameFile()) return;
-  if (FMain.FEngine->IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
+  FMain.game().Course().ChooseKind(TPlayKind::Online);
+  if (!FMain.saves().LoadGameFile()) return;
+  if (FMain.brm().IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
   if (!ClaimSavedGameNations()) return;
-  const std::string Base = FromQString(QFileInfo(ToQString(FMain.FSaves->SavedGameFile())).fileName());
+  const std::string Base = FromQString(QFileInfo(ToQString(FMain.saves().SavedGameFile())).fileName());
   const std::string Shown = Base.substr(0, Base.find('.'));
   if (const auto Refusal = DelimiterRefusal(Shown, "saved game's file name")) return Prompter().ShowMessage(*Refusal);
-  const std::vector<std::string> Players = RestoredGamePlayers(*FMain.FEngine);
+  const std::vector<std::string> Players = RestoredGamePlayers(FMain.brm());
   const std::string Room = RestoredGameRoomName(Shown, Players);
   FMain.FSession->MadeRoom(Room, true);
-  FMain.FVexil->CreateSubject(Room, static_cast<int>(Players.size()));
+  FMain.vexil().CreateSubject(Room, static_cast<int>(Players.size()));
 }
 
 void TLobbyScreen::lbVexilUsersClick() {
   const QListWidgetItem* Item = FUsersList->currentItem();
   if (!Item) return;
-  const TVexilUserPtr User = FMain.FVexil->FindUser(FromQString(Item->text()));
+  const TVexilUserPtr User = FMain.vexil().FindUser(FromQString(Item->text()));
   if (!User) return;
   FUserInfo->SetCaption(ToQString(LatencyText(User->AveragePing())));
   FUserInfo->show();
@@ -417,23 +417,23 @@ void TLobbyScreen::lbVexilUsersClick() {
 void TLobbyScreen::lbVexilUsersDblClick() {
   const QListWidgetItem* Item = FUsersList->currentItem();
   if (!Item) return;
-  FMain.FLobbyLogin->Presence().Fire(TLobbyEvent::leUserInfoAsked);
-  FMain.FVexil->RequestUserInfo(FromQString(Item->text()));
+  FMain.login().Presence().Fire(TLobbyEvent::leUserInfoAsked);
+  FMain.vexil().RequestUserInfo(FromQString(Item->text()));
 }
 
 void TLobbyScreen::vexilUserInfo(const TVexilUserPtr& User) {
   // The answer is taken before the dialog runs its own loop: another answer that comes while
   // it is open opens no second dialog.
-  if (!FMain.FLobbyLogin->Presence().Fire(TLobbyEvent::leUserInfoAnswered)) return;
+  if (!FMain.login().Presence().Fire(TLobbyEvent::leUserInfoAnswered)) return;
   ShowUserInfo(*User, User->UserId() == OwnUserId());
   FSubjects->viewport()->update();
   FUsersList->viewport()->update();
 }
 
 void TLobbyScreen::ShowUserInfo(TVexilUser& User, bool Editable) {
-  if (!FMain.FLobbyLogin->dlgUserInfo().Execute(User, Editable) || !Editable) return;
-  if (const TVexilUserPtr& Own = FMain.FVexil->OwnUser()) *Own = User;
-  FMain.FVexil->UpdateUser();
+  if (!FMain.login().dlgUserInfo().Execute(User, Editable) || !Editable) return;
+  if (const TVexilUserPtr& Own = FMain.vexil().OwnUser()) *Own = User;
+  FMain.vexil().UpdateUser();
 }
 
 void TLobbyScreen::lbVexilSubjectsCustomDraw(QPainter& Canvas, int Index, const QRect& Rect) {
@@ -447,7 +447,7 @@ void TLobbyScreen::lbVexilSubjectsCustomDraw(QPainter& Canvas, int Index, const 
 }
 
 void TLobbyScreen::lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRect& Rect) {
-  const TVexilUserPtr User = FMain.FVexil->FindUser(FromQString(FUsersList->item(Index)->text()));
+  const TVexilUserPtr User = FMain.vexil().FindUser(FromQString(FUsersList->item(Index)->text()));
   if (!User) return;
   const QPixmap Glyph = QPixmap::fromImage(ImageFromGlyph(User->Glyph()));
   if (!Glyph.isNull()) Canvas.drawPixmap(Rect.left() + 2, Rect.top() + 4, Glyph);
@@ -467,9 +467,9 @@ bool TLobbyScreen::Hosting() const { return FMain.FSession->GetHosting(); }
 bool TLobbyScreen::RestoringSavedGame() const { return FMain.FSession->GetRestoring(); }
 
 void TLobbyScreen::vexilBeginSubject() {
-  FMain.FClock->SetConnection(FMain.FVexilImpulses.get());
-  FMain.FSteps->Course().ChooseKind(TPlayKind::Online);
-  const std::string Host = FMain.FVexil->UserCount() > 0 ? FMain.FVexil->Users(0)->UserId() : "";
+  FMain.rte().SetConnection(FMain.FVexilImpulses.get());
+  FMain.game().Course().ChooseKind(TPlayKind::Online);
+  const std::string Host = FMain.vexil().UserCount() > 0 ? FMain.vexil().Users(0)->UserId() : "";
   // A guest now waits for the host's player list or saved game.
   if (FMain.FSession->RoomBegun(Host) != ssStarting) return;
   if (FMain.FSession->GetRestoring()) {
@@ -477,17 +477,17 @@ void TLobbyScreen::vexilBeginSubject() {
     SetUp.Mode = smHost;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.FSteps->StartGame(SetUp)) return;
-    FMain.FVexil->SendData("SAVED|" + FMain.FEngine->SaveToString());
+    if (!FMain.game().StartGame(SetUp)) return;
+    FMain.vexil().SendData("SAVED|" + FMain.brm().SaveToString());
     return;
   }
-  const std::string Scenario = RoomScenarioFile(FMain.FVexil->CurrentSubject());
-  FMain.FEngine->SetScenarioFile(FromQString(QFileInfo(ToQString(Scenario)).fileName()));
-  TfrmAssignPlayers* Assign = FMain.FForms ? &FMain.FForms->AssignPlayers() : nullptr;
+  const std::string Scenario = RoomScenarioFile(FMain.vexil().CurrentSubject());
+  FMain.brm().SetScenarioFile(FromQString(QFileInfo(ToQString(Scenario)).fileName()));
+  TfrmAssignPlayers* Assign = FMain.Forms() ? &FMain.Forms()->AssignPlayers() : nullptr;
   if (!Assign) return;
   std::vector<std::string> Users;
-  for (int I = 0; I < FMain.FVexil->UserCount(); ++I) Users.push_back(FMain.FVexil->Users(I)->UserId());
-  Assign->Fill(*FMain.FEngine, Users);
+  for (int I = 0; I < FMain.vexil().UserCount(); ++I) Users.push_back(FMain.vexil().Users(I)->UserId());
+  Assign->Fill(FMain.brm(), Users);
   Assign->OnChat = [this](const std::string& Text) {
     FEdtChat->setText(ToQString(Text));
     edtChatKeyUp();
@@ -496,18 +496,18 @@ void TLobbyScreen::vexilBeginSubject() {
     // No game starts with powers given to nobody: the host leaves, and the others go back.
     FMain.FSession->StopHosting();
     FMain.FSession->Fire(seStartFailed);
-    FMain.FVexil->JoinSubject(LobbyChatRoom);
-    FMain.ShowScreen(FMain.FLobby);
+    FMain.vexil().JoinSubject(LobbyChatRoom);
+    FMain.ShowScreen(FMain.pnlLobby());
     return;
   }
   const std::string List = Assign->PlayerList();
   if (!StartAssignedGame(List)) return;
-  FMain.FVexil->SendData("BRMPLAYERS|" + List);
+  FMain.vexil().SendData("BRMPLAYERS|" + List);
 }
 
 bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   std::string Error;
-  const auto Powers = ParsePlayerList(List, FMain.FEngine->GetMajorCount(), &Error);
+  const auto Powers = ParsePlayerList(List, FMain.brm().GetMajorCount(), &Error);
   if (!Powers) {
     FMain.FSession->Fire(seStartFailed);
     Prompter().ShowMessage("The players of this Game cannot be read: " + Error);
@@ -517,13 +517,13 @@ bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   SetUp.Mode = FMain.FSession->GetHosting() ? smHost : smGuest;
   SetUp.Powers = *Powers;
   SetUp.OwnPlayer = OwnUserId();
-  return FMain.FSteps->StartGame(SetUp);
+  return FMain.game().StartGame(SetUp);
 }
 
 bool TLobbyScreen::ClaimSavedGameNations() {
-  const std::vector<TNation*> Mine = ClaimedNations(*FMain.FEngine, OwnUserId());
-  for (int I = 0; I < FMain.FEngine->GetNationCount(); ++I) {
-    TNation* Nation = FMain.FEngine->GetNation(I);
+  const std::vector<TNation*> Mine = ClaimedNations(FMain.brm(), OwnUserId());
+  for (int I = 0; I < FMain.brm().GetNationCount(); ++I) {
+    TNation* Nation = FMain.brm().GetNation(I);
     if (Nation->GetMajorPower()) Nation->SetLocalPlayer(std::find(Mine.begin(), Mine.end(), Nation) != Mine.end());
   }
   if (Mine.empty()) Prompter().ShowMessage(NotInThisGameMessage);
@@ -538,15 +538,15 @@ void TLobbyScreen::WireSessionEvents() {
     SetUp.Mode = smGuest;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.FSaves->LoadGameText(Text)) {
+    if (!FMain.saves().LoadGameText(Text)) {
       FMain.FSession->Fire(seStartFailed);
       return;
     }
-    FMain.FSteps->StartGame(SetUp);
+    FMain.game().StartGame(SetUp);
   };
   S.OnChat = [this](const std::string&, const TChatLine& Chat) {
     if (!FMain.FCurrentNation) return;
-    TfrmComms* Comms = FMain.FForms ? &FMain.FForms->Comms() : nullptr;
+    TfrmComms* Comms = FMain.Forms() ? &FMain.Forms()->Comms() : nullptr;
     if (!Comms) return;
     const auto Shown = ChatDelivery(Chat.Channel, Chat.Nation->IsAlliedWith(FMain.FCurrentNation),
                                     Chat.Nation->IsAtWarWith(FMain.FCurrentNation),
@@ -572,35 +572,35 @@ bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
 }
 
 void TLobbyScreen::SendGameResult() {
-  if (!FMain.FSession->GetHosting() || !FMain.FVexil->LoggedIn()) return;
-  const std::vector<TPowerResult> Powers = PowerResults(*FMain.FEngine);
-  const TVictoryState State = VictoryStateOf(*FMain.FEngine);
-  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.FEngine->GetScenarioFile())).fileName());
+  if (!FMain.FSession->GetHosting() || !FMain.vexil().LoggedIn()) return;
+  const std::vector<TPowerResult> Powers = PowerResults(FMain.brm());
+  const TVictoryState State = VictoryStateOf(FMain.brm());
+  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());
   if (const auto Log =
-          GameLogText(Scenario, Powers, State.WinnerAlliance, State.WinnerNation, FMain.FEngine->GetAllianceCount()))
-    FMain.FVexil->SendCustom(LobbyGameResultMessage, *Log);
-  if (Scenario == "Standard.brmscen") FMain.FVexil->SendCustom(LobbyGameScoreMessage, ScoreText(Powers));
+          GameLogText(Scenario, Powers, State.WinnerAlliance, State.WinnerNation, FMain.brm().GetAllianceCount()))
+    FMain.vexil().SendCustom(LobbyGameResultMessage, *Log);
+  if (Scenario == "Standard.brmscen") FMain.vexil().SendCustom(LobbyGameScoreMessage, ScoreText(Powers));
 }
 
 // --- The hall of fame and the server's messages ---
 
 void TLobbyScreen::btnScheduleClick() {
-  FMain.FVexil->SendCustom(LobbyHallOfFameMessage, "");
-  FMain.ShowScreen(FMain.FHallOfFame);
+  FMain.vexil().SendCustom(LobbyHallOfFameMessage, "");
+  FMain.ShowScreen(FMain.pnlHallOfFame());
   FFlags->SetPicture(QPixmap(QDir::current().filePath("StandardFlags.bmp")));
   FFlags->SetNumCellsX(48);
   FFlags->SetNumCellsY(1);
   FHallOfFameList->viewport()->update();
 }
 
-void TLobbyScreen::btnReturnClick() { FMain.ShowScreen(FMain.FLobby); }
+void TLobbyScreen::btnReturnClick() { FMain.ShowScreen(FMain.pnlLobby()); }
 
 void TLobbyScreen::btnSubmitScheduleClick() {
   const std::optional<std::string> Times =
       Prompter().InputText("Submit Schedule", "When do you usually log into VexilServer?", "");
   if (!Times || Times->empty()) return;
   if (const auto Refusal = DelimiterRefusal(*Times, "Schedule")) return Prompter().ShowMessage(*Refusal);
-  FMain.FVexil->SendCustom(LobbyScheduleMessage, *Times);
+  FMain.vexil().SendCustom(LobbyScheduleMessage, *Times);
 }
 
 void TLobbyScreen::vexilCustomMessage(const std::string& Type, const std::string& Text) {

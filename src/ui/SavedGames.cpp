@@ -63,17 +63,17 @@ TSavedGames::TSavedGames(TfrmMain& Main) : FMain(Main) {}
 TSavedGames::~TSavedGames() = default;
 
 void TSavedGames::SaveGame() {
-  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", *FMain.FSettings));
+  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", FMain.reg()));
   if (!File) return;
-  RememberSavedGamesFolder(*FMain.FSettings, *File);
+  RememberSavedGamesFolder(FMain.reg(), *File);
   std::string Text;
   try {
-    Text = FMain.FEngine->SaveToString();
+    Text = FMain.brm().SaveToString();
   } catch (const std::exception& E) {
     Prompter().ShowMessage(SaveErrorText + std::string(E.what()));
     return;
   }
-  FMain.FEncrypt->EncryptString(Text);
+  FMain.encrypt().EncryptString(Text);
   // The new file replaces the old one only once it is whole: a failure keeps the old save.
   QSaveFile Out(FileNameOf(*File));
   const bool Written = Out.open(QIODevice::WriteOnly) &&
@@ -91,20 +91,20 @@ void TSavedGames::SaveGame() {
 void TSavedGames::btnSaveClick() { SaveGame(); }
 
 bool TSavedGames::ConfirmLeavingGame() {
-  if (!FMain.FSteps->Course().AsksBeforeLeaving(FMain.FClock->GetActive())) return true;
+  if (!FMain.game().Course().AsksBeforeLeaving(FMain.rte().GetActive())) return true;
   if (!Prompter().Confirm("Are you sure you want to Exit the Game now?")) return false;
   if (Prompter().Confirm("Do you want to Save this Game?")) SaveGame();
   return true;
 }
 
 void TSavedGames::btnExitGameClick() {
-  if (ConfirmLeavingGame()) FMain.FSteps->CloseGame();
+  if (ConfirmLeavingGame()) FMain.game().CloseGame();
 }
 
 bool TSavedGames::LoadGameFile() {
-  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", *FMain.FSettings));
+  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", FMain.reg()));
   if (!File) return false;
-  RememberSavedGamesFolder(*FMain.FSettings, *File);
+  RememberSavedGamesFolder(FMain.reg(), *File);
   const QCursor Busy = FMain.ScreenCursor(2);
   FMain.setCursor(Busy);
   std::string Text;
@@ -118,7 +118,7 @@ bool TSavedGames::LoadGameFile() {
     const QByteArray Bytes = In.readAll();
     Text.assign(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
   }
-  FMain.FEncrypt->DecryptString(Text);
+  FMain.encrypt().DecryptString(Text);
   const bool Loaded = LoadGameText(Text);
   FMain.unsetCursor();
   if (Loaded) FSavedGameFile = *File;
@@ -127,12 +127,12 @@ bool TSavedGames::LoadGameFile() {
 
 bool TSavedGames::LoadGameText(const std::string& Text) {
   if (!FMapSetLoader) {
-    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(*FMain.FSurface);
-    FMain.FEngine->SetMapSetLoader(FMapSetLoader.get());
+    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(FMain.surface());
+    FMain.brm().SetMapSetLoader(FMapSetLoader.get());
   }
   try {
     // A text the engine refuses leaves the game that was there as it was.
-    FMain.FEngine->LoadFromString(Text);
+    FMain.brm().LoadFromString(Text);
   } catch (const std::exception& E) {
     Prompter().ShowMessage(E.what());
     return false;
@@ -143,13 +143,13 @@ bool TSavedGames::LoadGameText(const std::string& Text) {
 void TSavedGames::btnOpenSavedGameClick() {
   if (!LoadGameFile()) return;
   TGameSetUp SetUp;
-  SetUp.Mode = FMain.FEngine->GetAllComputer() ? smDuel : smSolo;
+  SetUp.Mode = FMain.brm().GetAllComputer() ? smDuel : smSolo;
   SetUp.NewGame = false;
-  if (!FMain.FEngine->IsSoloGame()) {
+  if (!FMain.brm().IsSoloGame()) {
     Prompter().ShowMessage(MultiPlayerInSoloMessage);
     return;
   }
-  FMain.FSteps->Course().ChooseKind(TPlayKind::Solo);
-  FMain.FClock->SetConnection(nullptr);
-  FMain.FSteps->StartGame(SetUp);
+  FMain.game().Course().ChooseKind(TPlayKind::Solo);
+  FMain.rte().SetConnection(nullptr);
+  FMain.game().StartGame(SetUp);
 }

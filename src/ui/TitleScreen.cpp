@@ -69,10 +69,10 @@ void TTitleScreen::MakeButtons(TElasticPanel& Title) {
     std::function<void()> Click;
   };
   const TTitleButton Buttons[] = {
-      {"btnNewGame", "Solo Game", [this] { FMain.FSteps->btnNewGameClick(); }},
+      {"btnNewGame", "Solo Game", [this] { FMain.game().btnNewGameClick(); }},
       {"btnLogin", "Online Game", nullptr},
-      {"btnOpenSavedGame", "Saved Game", [this] { FMain.FSaves->btnOpenSavedGameClick(); }},
-      {"btnEditor", "Script Editor", [this] { FMain.ShowScreen(FMain.FEditor); }},
+      {"btnOpenSavedGame", "Saved Game", [this] { FMain.saves().btnOpenSavedGameClick(); }},
+      {"btnEditor", "Script Editor", [this] { FMain.ShowScreen(FMain.pnlEditor()); }},
       {"btnScenarioEditor", "Scenario Editor", [this] { btnScenarioEditorClick(); }},
       {"btnAbout", "About", [this] { btnAboutClick(); }},
       {"btnHelp", "Help", [this] { btnHelpClick(); }},
@@ -83,7 +83,7 @@ void TTitleScreen::MakeButtons(TElasticPanel& Title) {
     if (B.Click)
       Button->OnClick = [Click = B.Click](TGraphicControl*) { Click(); };
     else
-      FMain.FLobbyLogin->UseLoginButton(*Button);
+      FMain.login().UseLoginButton(*Button);
     if (B.Name == std::string_view("btnScenarioEditor")) FScenarioEditor = Button;
     Top += 36;
   }
