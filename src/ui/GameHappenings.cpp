@@ -226,7 +226,7 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
         News->News()->AddLiberation(Zone);
     }
     // The build window of a zone that changed hands is cancelled.
-    if (FMain.Forms() && Zone == FMain.FSelectedZone)
+    if (FMain.Forms() && Zone == FMain.selection().Zone)
       if (TfrmBuildUnit& Build = FMain.Forms()->BuildUnit(); Build.isVisible()) Build.reject();
   };
   E.OnInvadeZone = NewsOf(&TWarNews::AddInvasion);
@@ -276,14 +276,14 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
       FMain.Forms()->Diplomacy().SelectNation(Conquered);
     TellNotice(ConquestNotice(*Conquered, *Conqueror), Conquered->GetCapital());
     // A nation played here that is gone can no longer be chosen.
-    const std::vector<TNation*>& Local = FMain.FLocalNations;
+    const std::vector<TNation*>& Local = FMain.selection().LocalNations;
     const auto It = std::find(Local.begin(), Local.end(), Conquered);
     if (It == Local.end()) return;
     std::vector<TNation*> Left = Local;
     Left.erase(Left.begin() + (It - Local.begin()));
     FMain.SetLocalNations(Left);
     if (Left.empty()) {
-      FMain.FCurrentNation = nullptr;
+      FMain.selection().CurrentNation = nullptr;
       return;
     }
     FMain.FControls.CurrentNation->setCurrentIndex(0);

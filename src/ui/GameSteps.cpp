@@ -136,17 +136,18 @@ void TGameSteps::rteAfterProcess() {
 }
 
 void TGameSteps::FollowSelectedUnit() {
+  TGameSelection& Selection = FMain.selection();
   // Units the impulse destroyed leave the selection (their pointers are only compared).
-  std::erase_if(FMain.FSelectedUnits, [this](const TUnit* Selected) {
+  std::erase_if(Selection.Units, [this](const TUnit* Selected) {
     for (int I = 0; I < FMain.brm().GetUnitCount(); ++I)
       if (FMain.brm().GetUnit(I) == Selected) return false;
     return true;
   });
-  if (FMain.FSelectedUnits.empty()) return;
-  TBrenmoorZone* Zone = FMain.FSelectedUnits.front()->GetZone();
-  if (!Zone || Zone == FMain.FSelectedZone) return;
-  if (FMain.FSelectedZone && FMain.FSelectedZone->GetZoneSprite()) FMain.FSelectedZone->GetZoneSprite()->SetSelected(false);
-  FMain.FSelectedZone = Zone;
+  if (Selection.Units.empty()) return;
+  TBrenmoorZone* Zone = Selection.Units.front()->GetZone();
+  if (!Zone || Zone == Selection.Zone) return;
+  if (Selection.Zone && Selection.Zone->GetZoneSprite()) Selection.Zone->GetZoneSprite()->SetSelected(false);
+  Selection.Zone = Zone;
   if (Zone->GetZoneSprite()) Zone->GetZoneSprite()->SetSelected(true);
 }
 
@@ -225,14 +226,15 @@ void TGameSteps::brmRemovePlayer(const std::string& PlayerName) {
 }
 
 void TGameSteps::CloseGame() {
-  if (FMain.FSelectedZone && FMain.FSelectedZone->GetZoneSprite()) FMain.FSelectedZone->GetZoneSprite()->SetSelected(false);
-  FMain.FSelectedZone = nullptr;
+  TGameSelection& Selection = FMain.selection();
+  if (Selection.Zone && Selection.Zone->GetZoneSprite()) Selection.Zone->GetZoneSprite()->SetSelected(false);
+  Selection.Zone = nullptr;
   FMain.FUnits->clear();
   FMain.FUnitTarget->clear();
   FMain.FForces->clear();
   FMain.happenings().SetZonesUnderAttack(0);
   FMain.sounds().StopMusic();
-  FMain.FSelectedUnits.clear();
+  Selection.Units.clear();
   FMain.Orders().EnterOrderMode(0);
   if (FMain.Forms()) FMain.Forms()->dmScript().StopScripts();
   FMain.rte().SetActive(false);
@@ -310,7 +312,7 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   FMain.FSession->Fire(seStarted);
   FMain.rte().SetActive(true);
 
-  if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.FCurrentNation)) {
+  if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.selection().CurrentNation)) {
     FMain.surface().CenterOnZone(Home);
     FMain.Orders().surfaceZoneClick(Home);
   }
@@ -337,7 +339,7 @@ void TGameSteps::ResetGameScreen() {
 }
 
 void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
-  FMain.FCurrentNation = nullptr;
+  FMain.selection().CurrentNation = nullptr;
   FMain.SetLocalNations(Start.LocalNations);
   if (!Start.LocalNations.empty()) {
     FMain.FControls.CurrentNation->setCurrentIndex(0);

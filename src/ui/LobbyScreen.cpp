@@ -240,7 +240,7 @@ void TLobbyScreen::WireLobbyEvents() {
 }
 
 void TLobbyScreen::ConnectCommsWindow(TfrmComms& Comms) {
-  Comms.CurrentNation = [this] { return FMain.FCurrentNation; };
+  Comms.CurrentNation = [this] { return FMain.selection().CurrentNation; };
   Comms.OnSendData = [this](const std::string& Line) { FMain.vexil().SendData(Line); };
 }
 
@@ -545,11 +545,11 @@ void TLobbyScreen::WireSessionEvents() {
     FMain.game().StartGame(SetUp);
   };
   S.OnChat = [this](const std::string&, const TChatLine& Chat) {
-    if (!FMain.FCurrentNation) return;
+    const TNation* Current = FMain.selection().CurrentNation;
+    if (!Current) return;
     TfrmComms* Comms = FMain.Forms() ? &FMain.Forms()->Comms() : nullptr;
     if (!Comms) return;
-    const auto Shown = ChatDelivery(Chat.Channel, Chat.Nation->IsAlliedWith(FMain.FCurrentNation),
-                                    Chat.Nation->IsAtWarWith(FMain.FCurrentNation),
+    const auto Shown = ChatDelivery(Chat.Channel, Chat.Nation->IsAlliedWith(Current), Chat.Nation->IsAtWarWith(Current),
                                     [&] { return CanDecodeEnemyChat(*Chat.Nation); });
     if (!Shown) return;
     const std::string Line = Chat.Nation->GetName() + ": " + Chat.Text;
@@ -566,8 +566,9 @@ void TLobbyScreen::vexilDataReceived(const std::string& Text, const std::string&
 }
 
 bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
-  if (!FMain.FCurrentNation) return false;
-  return ::CanDecodeEnemyChat(FMain.FCurrentNation->GetResearchLevel(CodeBreakingGroup),
+  const TNation* Current = FMain.selection().CurrentNation;
+  if (!Current) return false;
+  return ::CanDecodeEnemyChat(Current->GetResearchLevel(CodeBreakingGroup),
                               Sender.GetResearchLevel(CodeBreakingGroup), EffectsRandom().Random(100));
 }
 

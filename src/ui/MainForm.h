@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/RegistryManager.h"
+#include "screens/GameSelection.h"
 #include "sprites/BombBlastSprite.h"
 #include "ui/GameScreenControls.h"
 
@@ -131,9 +132,11 @@ public:
   TElasticPanel* FrontScreen() const;
 
   // --- State read by the game's windows ---
-  TNation* CurrentNation() const { return FCurrentNation; }
-  TBrenmoorZone* SelectedZone() const { return FSelectedZone; }
-  std::vector<TUnit*>& SelectedUnits() { return FSelectedUnits; }
+  TNation* CurrentNation() const { return FSelection.CurrentNation; }
+  TBrenmoorZone* SelectedZone() const { return FSelection.Zone; }
+  std::vector<TUnit*>& SelectedUnits() { return FSelection.Units; }
+  // The game screen's chosen nation, zone and units, which its parts change as the player clicks.
+  TGameSelection& selection() { return FSelection; }
 
   // --- Operations the other windows call ---
   // The map set FileName (relative to the current folder) on the map surface: each map zone
@@ -275,11 +278,9 @@ private:
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;
 
-  // Game screen state.
-  TNation* FCurrentNation = nullptr;
-  std::vector<TNation*> FLocalNations;
-  TBrenmoorZone* FSelectedZone = nullptr;
-  std::vector<TUnit*> FSelectedUnits;
+  // Game screen state: the chosen nation, zone and units (its parts reach them through
+  // selection()) and the banner's text.
+  TGameSelection FSelection;
   std::string FBannerText;
   // The toolbar's and status bar's widgets that change in a game, and the orders panel, which
   // keeps the selection above up to date (it is the game screen's, shared with the impulse and

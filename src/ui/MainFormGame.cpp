@@ -185,7 +185,7 @@ void TfrmMain::LoadMapSet(const std::string& FileName) {
 // --- The current nation and the status bar ---
 
 void TfrmMain::SetLocalNations(const std::vector<TNation*>& Nations) {
-  FLocalNations = Nations;
+  FSelection.LocalNations = Nations;
   QComboBox* Combo = FBars->Nations;
   Combo->clear();
   for (TNation* Nation : Nations) Combo->addItem(ToQString(Nation->GetName()));
@@ -193,20 +193,21 @@ void TfrmMain::SetLocalNations(const std::vector<TNation*>& Nations) {
 }
 
 void TfrmMain::cmbCurrentNationClick(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(FLocalNations.size())) return;
-  FCurrentNation = FLocalNations[static_cast<std::size_t>(Index)];
-  const QPixmap* Flag = FBars->Flags ? FBars->Flags->GetCell(FCurrentNation->GetIndex(), 0) : nullptr;
+  if (Index < 0 || Index >= static_cast<int>(FSelection.LocalNations.size())) return;
+  FSelection.CurrentNation = FSelection.LocalNations[static_cast<std::size_t>(Index)];
+  const QPixmap* Flag = FBars->Flags ? FBars->Flags->GetCell(FSelection.CurrentNation->GetIndex(), 0) : nullptr;
   FBars->PlayerFlag->setPixmap(Flag ? *Flag : QPixmap());
   UpdateStatusBar();
 }
 
 void TfrmMain::UpdateStatusBar() {
-  if (!FCurrentNation) return;
-  const TStatusBarTexts Texts = StatusBarTexts(*FCurrentNation);
+  const TNation* Nation = FSelection.CurrentNation;
+  if (!Nation) return;
+  const TStatusBarTexts Texts = StatusBarTexts(*Nation);
   FBars->Resources->setText(ToQString(Texts.Resources));
   FBars->Score->setText(ToQString(Texts.Score));
   TColorButton* Diplomacy = FBars->Diplomacy;
-  const TDiplomacyGlyphChange Change = DiplomacyGlyphChange(FCurrentNation->GetDiplomaticActions(), ComponentTag(Diplomacy));
+  const TDiplomacyGlyphChange Change = DiplomacyGlyphChange(Nation->GetDiplomaticActions(), ComponentTag(Diplomacy));
   if (!Change.Tag) return;
   SetComponentTag(Diplomacy, *Change.Tag);
   if (Change.Picture) {

@@ -477,9 +477,10 @@ void TOrdersPanel::ShowOrderPrompt(bool Prompt) {
 }
 
 void TOrdersPanel::ShareSelection() {
-  FEntry->SetSelectedZone(FMain.FSelectedZone);
-  FEntry->SetSelectedUnits(FMain.FSelectedUnits);
-  FEntry->SetCurrentNation(FMain.FCurrentNation);
+  const TGameSelection& Selection = FMain.selection();
+  FEntry->SetSelectedZone(Selection.Zone);
+  FEntry->SetSelectedUnits(Selection.Units);
+  FEntry->SetCurrentNation(Selection.CurrentNation);
 }
 
 void TOrdersPanel::EnterOrderMode(int Mode) {
@@ -544,7 +545,7 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
   if (!Zone) return;
   if (OrderMode() == omNone) {
     FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
-    TBrenmoorZone*& Selected = FMain.FSelectedZone;
+    TBrenmoorZone*& Selected = FMain.selection().Zone;
     if (Selected && Selected->GetZoneSprite()) Selected->GetZoneSprite()->SetSelected(false);
     Selected = Zone;
     if (Zone->GetZoneSprite()) Zone->GetZoneSprite()->SetSelected(true);
@@ -559,7 +560,7 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
     }
     lbUnitsClick();
     if (Zone->GetOwner() && Zone->GetOwner()->GetLocalPlayer()) {
-      const std::vector<TNation*>& Local = FMain.FLocalNations;
+      const std::vector<TNation*>& Local = FMain.selection().LocalNations;
       for (std::size_t I = 0; I < Local.size(); ++I)
         if (Local[I] == Zone->GetOwner()) FMain.cmbCurrentNationClick(static_cast<int>(I));
     }
@@ -570,8 +571,8 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
 }
 
 void TOrdersPanel::UpdateInfoPanels() {
-  TBrenmoorZone* Zone = FMain.FSelectedZone;
-  std::vector<TUnit*>& Selected = FMain.FSelectedUnits;
+  TBrenmoorZone* Zone = FMain.selection().Zone;
+  std::vector<TUnit*>& Selected = FMain.selection().Units;
   const int Top = FUnits->verticalScrollBar()->value();
   {
     const QSignalBlocker Quiet(FUnits);
@@ -593,7 +594,8 @@ void TOrdersPanel::UpdateInfoPanels() {
 }
 
 void TOrdersPanel::UpdateZoneTab() {
-  const TZonePanel Zone = ZonePanelState(FMain.brm(), *FMain.FSelectedZone, FMain.FCurrentNation);
+  const TGameSelection& Selection = FMain.selection();
+  const TZonePanel Zone = ZonePanelState(FMain.brm(), *Selection.Zone, Selection.CurrentNation);
   FLandZone->setVisible(Zone.Land);
   FZoneOwned->setVisible(Zone.Owned);
   if (Zone.Land) {
@@ -641,10 +643,11 @@ TUnit* TOrdersPanel::SelectedUnit(int Index) const {
   return nullptr;
 }
 
-int TOrdersPanel::SelectedUnitCount() const { return static_cast<int>(FMain.FSelectedUnits.size()); }
+int TOrdersPanel::SelectedUnitCount() const { return static_cast<int>(FMain.selection().Units.size()); }
 
 void TOrdersPanel::lbUnitsClick() {
-  std::vector<TUnit*>& Selected = FMain.FSelectedUnits;
+  TGameSelection& Selection = FMain.selection();
+  std::vector<TUnit*>& Selected = Selection.Units;
   Selected.clear();
   // The forces list keeps its scroll position.
   const int ForcesTop = FForces->verticalScrollBar()->value();
@@ -656,9 +659,9 @@ void TOrdersPanel::lbUnitsClick() {
     Selected.push_back(Unit);
   }
   FForces->verticalScrollBar()->setValue(ForcesTop);
-  const std::vector<TNation*>& Local = FMain.FLocalNations;
-  TNation* Chosen = NationOfSelection(Selected, FMain.FCurrentNation, Local);
-  if (Chosen != FMain.FCurrentNation)
+  const std::vector<TNation*>& Local = Selection.LocalNations;
+  TNation* Chosen = NationOfSelection(Selected, Selection.CurrentNation, Local);
+  if (Chosen != Selection.CurrentNation)
     for (std::size_t I = 0; I < Local.size(); ++I)
       if (Local[I] == Chosen) {
         FBars.Nations->setCurrentIndex(static_cast<int>(I));
@@ -669,8 +672,9 @@ void TOrdersPanel::lbUnitsClick() {
 }
 
 void TOrdersPanel::UpdateUnitPanel() {
-  if (!FMain.FSelectedZone) return;
-  const TUnitPanel Units = UnitPanelState(FMain.brm(), *FMain.FSelectedZone, FMain.FSelectedUnits, FMain.FCurrentNation);
+  const TGameSelection& Selection = FMain.selection();
+  if (!Selection.Zone) return;
+  const TUnitPanel Units = UnitPanelState(FMain.brm(), *Selection.Zone, Selection.Units, Selection.CurrentNation);
   if (Units.Hidden) {
     HideUnitControl();
     return;
@@ -735,7 +739,7 @@ void TOrdersPanel::btnOrderCancelClick() { EnterOrderMode(omNone); }
 void TOrdersPanel::pageControlsChange(int Index) { FControlTab = Index == 0 ? ctUnits : ctZone; }
 
 void TOrdersPanel::scrollerCenter() {
-  const TNation* Nation = FMain.FCurrentNation;
+  const TNation* Nation = FMain.selection().CurrentNation;
   if (Nation && Nation->GetCapital()) FMain.surface().CenterOnZone(Nation->GetCapital());
 }
 
@@ -744,7 +748,8 @@ void TOrdersPanel::surfaceAfterSpriteRender(TCanvas& Canvas, TDIBCanvas& DIBCanv
   Canvas.Brush().SetStyle(bsClear);
   --FAnimationPhase;
   const TOverlayView View{Surface.GetOffsetX(), Surface.GetOffsetY(), Surface.GetVirtualWidth(), Surface.GetVirtualHeight()};
-  const TOverlayShapes Shapes = TMapOverlay(FMain.brm()).Compute(FMain.FSelectedZone, FMain.FSelectedUnits, FRoutePoints,
+  const TGameSelection& Selection = FMain.selection();
+  const TOverlayShapes Shapes = TMapOverlay(FMain.brm()).Compute(Selection.Zone, Selection.Units, FRoutePoints,
                                                                  FBars.ShowOrders->Down(), View, FAnimationPhase);
   DrawOverlay(Canvas, DIBCanvas, Shapes);
   const std::string& Banner = FMain.BannerText();
@@ -819,28 +824,29 @@ void TOrdersPanel::btnDivideClick() {
 
 void TOrdersPanel::BuildUnits(TUnitKind Kind) {
   TfrmBuildUnit* Form = FMain.Forms() ? &FMain.Forms()->BuildUnit() : nullptr;
-  TBrenmoorZone* Zone = FMain.FSelectedZone;
+  TBrenmoorZone* Zone = FMain.selection().Zone;
   if (!FMain.rte().GetActive() || !Zone || !Form) return;
   Form->Prepare(Kind, Zone->GetOwner(), Zone);
-  if (Form->exec() != mrOk || FMain.FSelectedZone != Zone) return;
+  if (Form->exec() != mrOk || FMain.selection().Zone != Zone) return;
   IssueOrder(ordBuildUnit, {IntToStr(Zone->GetIndex()), IntToStr(Kind), ForceCountsText(Form->Quantities())});
 }
 
 void TOrdersPanel::btnFormationsClick() {
   TfrmFormations* Form = FMain.Forms() ? &FMain.Forms()->Formations() : nullptr;
-  TNation* Nation = FMain.FCurrentNation;
+  TNation* Nation = FMain.selection().CurrentNation;
   if (!FMain.rte().GetActive() || !Nation || !Form) return;
   Form->SetCurrentNation(Nation);
   // Each weight starts at the nation's own.
   for (int T = 0; T < UnitTypeCount; ++T)
     if (QSpinBox* Spin = Form->Spin(T)) Spin->setValue(Nation->GetUnitCost(T));
   if (Form->exec() != mrOk) return;
-  for (const std::string& Record : FormationRecords(FMain.FLocalNations, Form->FormationText())) IssueOrderRecord(Record);
+  for (const std::string& Record : FormationRecords(FMain.selection().LocalNations, Form->FormationText()))
+    IssueOrderRecord(Record);
 }
 
 void TOrdersPanel::btnResearchClick() {
   TfrmResearch* Form = FMain.Forms() ? &FMain.Forms()->Research() : nullptr;
-  TNation* Nation = FMain.FCurrentNation;
+  TNation* Nation = FMain.selection().CurrentNation;
   if (!FMain.rte().GetActive() || !Nation || !Form) return;
   Form->Prepare(Nation);
   if (Form->exec() != mrOk) return;
@@ -849,7 +855,7 @@ void TOrdersPanel::btnResearchClick() {
 
 void TOrdersPanel::btnDiplomacyClick() {
   TfrmDiplomacy* Form = FMain.Forms() ? &FMain.Forms()->Diplomacy() : nullptr;
-  TNation* Nation = FMain.FCurrentNation;
+  TNation* Nation = FMain.selection().CurrentNation;
   if (!FMain.rte().GetActive() || !Nation || !Form) return;
   Form->SetCurrentNation(Nation);
   Form->SetCellFlags(FBars.Flags);
@@ -879,7 +885,7 @@ void TOrdersPanel::brmRemoveUnit(TUnit* Unit) {
     for (int I = List->count() - 1; I >= 0; --I)
       if (List->Units(I) == Unit) delete List->takeItem(I);
   }
-  std::vector<TUnit*>& Selected = FMain.FSelectedUnits;
+  std::vector<TUnit*>& Selected = FMain.selection().Units;
   const auto Gone = std::find(Selected.begin(), Selected.end(), Unit);
   if (Gone == Selected.end()) return;
   Selected.erase(Gone);
