@@ -164,7 +164,7 @@ void TGameHappenings::ConnectWarWindows(TBrenmoorForms& Forms) {
     if (Zone >= 0 && Zone < FMain.brm().GetZoneCount()) FMain.surface().CenterOnZone(FMain.brm().GetZone(Zone));
   };
   Forms.Scores().SetPalette(&FMain.palMain());
-  Forms.FinalScores().SetCellFlags(FMain.FControls.Flags);
+  Forms.FinalScores().SetCellFlags(FMain.gameControls().Flags);
 }
 
 void TGameHappenings::NewGame() {
@@ -286,7 +286,7 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
       FMain.selection().CurrentNation = nullptr;
       return;
     }
-    FMain.FControls.CurrentNation->setCurrentIndex(0);
+    FMain.gameControls().CurrentNation->setCurrentIndex(0);
     FMain.cmbCurrentNationClick(0);
   };
   E.OnRandomEvent = [this](TBrenmoorEngine*, TRandomEvent* Event) {
@@ -298,7 +298,7 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
   };
   E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) {
     // The window is closing: its clock is gone and the game is being freed.
-    if (FMain.FClock) FMain.Orders().brmRemoveUnit(Unit);
+    if (FMain.HasClock()) FMain.Orders().brmRemoveUnit(Unit);
   };
 }
 
@@ -350,7 +350,7 @@ void TGameHappenings::btnRandomEventClick() {
 // --- The battle sounds ---
 
 void TGameHappenings::timerExplosionsTimer() {
-  if (!FMain.FClock || !FMain.rte().GetActive()) return;
+  if (!FMain.HasClock() || !FMain.rte().GetActive()) return;
   TRandomGenerator& Random = EffectsRandom();
   if (FZonesUnderAttack > 0) {
     if (TSoundBuffer* Explosion = FMain.sounds().Sound("sndExplosion")) {

@@ -122,7 +122,7 @@ void TGameSteps::rteAfterProcess() {
   Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FMain.happenings().AddImpulseBlasts(); };
   AfterImpulse(FMain.brm(), Hooks);
   // The date of the impulse just played: the same on every machine once it is over.
-  FMain.FControls.Date->setText(ToQString(LongDateToStr(FImpulseDate)));
+  FMain.gameControls().Date->setText(ToQString(LongDateToStr(FImpulseDate)));
   if (BombardSoundDue) FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndBombard"));
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FCourse.TellsVictory())
@@ -165,13 +165,13 @@ void TGameSteps::RefreshAfterImpulse() {
 // --- Pause and the duel ---
 
 void TGameSteps::btnPauseClick() {
-  const bool Paused = FMain.FControls.Pause->Down();
+  const bool Paused = FMain.gameControls().Pause->Down();
   FMain.rte().SetPaused(Paused);
   FMain.SetBannerText(Paused ? "P A U S E D" : "");
 }
 
 void TGameSteps::btnFastAIDuelClick() {
-  FMain.rte().SetInterval(ImpulseInterval(true, FMain.FControls.FastAIDuel->Down()));
+  FMain.rte().SetInterval(ImpulseInterval(true, FMain.gameControls().FastAIDuel->Down()));
 }
 
 // --- The end ---
@@ -182,7 +182,7 @@ void TGameSteps::EndGame(const std::string& Message, bool IsVictory, bool Stop) 
     FMain.brm().Diplomacy().StoreIndustryTotals();
     // The host of an online game tells the server, once, before the game may go on.
     if (FCourse.TellsVictory()) FMain.lobby().SendGameResult();
-    FMain.FControls.FinalScore->show();
+    FMain.gameControls().FinalScore->show();
     if (!Stop && OffersFreeForAll(FreeForAllStateOf(FMain.brm()))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
         FMain.SetBannerText("");
@@ -229,17 +229,18 @@ void TGameSteps::CloseGame() {
   TGameSelection& Selection = FMain.selection();
   if (Selection.Zone && Selection.Zone->GetZoneSprite()) Selection.Zone->GetZoneSprite()->SetSelected(false);
   Selection.Zone = nullptr;
-  FMain.FUnits->clear();
-  FMain.FUnitTarget->clear();
-  FMain.FForces->clear();
+  TOrdersPanel& Orders = FMain.Orders();
+  Orders.UnitsList()->clear();
+  Orders.TargetList()->clear();
+  Orders.ForcesList()->clear();
   FMain.happenings().SetZonesUnderAttack(0);
   FMain.sounds().StopMusic();
   Selection.Units.clear();
-  FMain.Orders().EnterOrderMode(0);
+  Orders.EnterOrderMode(0);
   if (FMain.Forms()) FMain.Forms()->dmScript().StopScripts();
   FMain.rte().SetActive(false);
   FCourse.Closed();
-  FMain.FSession->Fire(seGameClosed);
+  FMain.session().Fire(seGameClosed);
   FMain.surface().SetActive(false);
   FMain.timerExplosions().SetEnabled(false);
   QCoreApplication::processEvents();
@@ -254,9 +255,9 @@ void TGameSteps::CloseGame() {
   for (TGameWindow* Form : std::initializer_list<TGameWindow*>{&Forms.BuildUnit(), &Forms.Diplomacy(), &Forms.DivideUnit(),
                                                               &Forms.Event(), &Forms.Formations(), &Forms.Research()})
     if (Form->isVisible()) Form->reject();
-  for (std::size_t I = 0; I < FMain.ToolWindowSwitches.size(); ++I) {
-    FMain.ToolWindowSwitches[I].Window(Forms).hide();
-    FMain.FControls.Switches[I]->SetDown(false);
+  for (std::size_t I = 0; I < TfrmMain::ToolWindowSwitches.size(); ++I) {
+    TfrmMain::ToolWindowSwitches[I].Window(Forms).hide();
+    FMain.gameControls().Switches[I]->SetDown(false);
   }
 }
 
@@ -264,14 +265,14 @@ void TGameSteps::CloseGame() {
 
 void TGameSteps::btnNewGameClick() {
   FCourse.ChooseKind(TPlayKind::Solo);
-  FMain.FSetup->ShowOptions(true);
+  FMain.setup().ShowOptions(true);
   ShowSetupPanel();
 }
 
 void TGameSteps::ShowSetupPanel() {
   FCourse.SetUpShown();
   FMain.ShowScreen(FMain.pnlGameSetup());
-  FMain.FSetup->ListScenarios();
+  FMain.setup().ListScenarios();
 }
 
 bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
@@ -284,7 +285,7 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
     Start = StartGameRules(FMain.brm(), FMain.rte(), SetUp);
   }
   if (!Start.Started()) {
-    FMain.FSession->Fire(seStartFailed);
+    FMain.session().Fire(seStartFailed);
     Prompter().ShowMessage(Start.Refusal);
     return false;
   }
@@ -292,14 +293,14 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   {
     const TBusyCursor Busy(FMain, FMain.ScreenCursor(2));
     // The label goes when the game's screen is ready, and when a step on the way throws.
-    const TShownLabel Loading(FMain.FSetup->LoadingLabel());
-    FMain.FSetup->ApplyScriptSettings(true);
+    const TShownLabel Loading(FMain.setup().LoadingLabel());
+    FMain.setup().ApplyScriptSettings(true);
     if (FMain.Forms()) {
       FMain.Forms()->dmScript().SetBrenmoorEngine(&FMain.brm());
       FMain.Forms()->dmScript().NewGame();
     }
     ShowPlayedNations(Start);
-    FMain.FSetup->LoadFlags();
+    FMain.setup().LoadFlags();
     if (FMain.navigator()) FMain.navigator()->SetBackground(ImageOfBitmap(FMain.surface().GetPreview()));
     FMain.brm().Upkeep().UpdateVisibility(FMain.brm().GetImpulse());
   }
@@ -308,8 +309,8 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   // A loaded game goes on from its own impulse; before its first impulse the date label shows
   // the date the game starts at.
   FMain.rte().SetImpulse(Start.Impulse);
-  FMain.FControls.Date->setText(ToQString(LongDateToStr(FMain.brm().GetDate())));
-  FMain.FSession->Fire(seStarted);
+  FMain.gameControls().Date->setText(ToQString(LongDateToStr(FMain.brm().GetDate())));
+  FMain.session().Fire(seStarted);
   FMain.rte().SetActive(true);
 
   if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.selection().CurrentNation)) {
@@ -327,14 +328,14 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
 
 void TGameSteps::ResetGameScreen() {
   FCourse.Started();
-  FMain.FControls.FinalScore->hide();
+  FMain.gameControls().FinalScore->hide();
   if (FMain.navigator()) FMain.navigator()->InvalidateBackground();
-  FMain.FUnits->clear();
-  FMain.FUnitTarget->clear();
+  FMain.Orders().UnitsList()->clear();
+  FMain.Orders().TargetList()->clear();
   FImpulsesSinceScorePoint = ScorePointImpulses;
   FMain.SetBannerText("");
   FMain.happenings().NewGame();
-  FMain.FControls.Pages->raise();
+  FMain.gameControls().Pages->raise();
   FMain.timerExplosions().SetEnabled(true);
 }
 
@@ -342,12 +343,12 @@ void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
   FMain.selection().CurrentNation = nullptr;
   FMain.SetLocalNations(Start.LocalNations);
   if (!Start.LocalNations.empty()) {
-    FMain.FControls.CurrentNation->setCurrentIndex(0);
+    FMain.gameControls().CurrentNation->setCurrentIndex(0);
     FMain.cmbCurrentNationClick(0);
   }
   const TGameControls Shown =
       GameControlsShown(FMain.brm().GetEngineOptions(), Start.AllComputer, FMain.vexil().LoggedIn());
-  const TGameScreenControls& C = FMain.FControls;
+  const TGameScreenControls& C = FMain.gameControls();
   for (auto [Button, Visible] : {std::pair{C.News, Shown.News}, std::pair{C.Research, Shown.Research},
                                  std::pair{C.Diplomacy, Shown.Diplomacy}, std::pair{C.Formations, Shown.Formations},
                                  std::pair{C.Communicate, Shown.Communicate}, std::pair{C.Pause, Shown.Pause},

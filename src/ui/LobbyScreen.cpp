@@ -214,7 +214,7 @@ void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
     btnReturnClick();
   };
   // The nations' flags among the game's pictures, made before the screens.
-  FFlags = FMain.FFlags;
+  FFlags = FMain.cellFlags();
 }
 
 void TLobbyScreen::WireLobbyEvents() {
@@ -290,7 +290,7 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
     return;
   }
   // The host left a begun room before handing out the powers: that game will not start.
-  if (FMain.FSession->UserLeft(Id)) {
+  if (FMain.session().UserLeft(Id)) {
     FMain.vexil().JoinSubject(LobbyChatRoom);
     FMain.ShowScreen(FMain.pnlLobby());
     Prompter().ShowMessage("The host " + Id + " has left the Game before it started.");
@@ -308,7 +308,7 @@ void TLobbyScreen::vexilJoinSubject(const std::string& Room) {
   FJoinChat->hide();
   // No game waits in a room just joined: it begins when the last player is in. Joining any
   // room but the one made here ends this machine's hosting.
-  FMain.FSession->JoinedRoom(Room);
+  FMain.session().JoinedRoom(Room);
 }
 
 void TLobbyScreen::UpdateSubjectCaption() {
@@ -375,7 +375,7 @@ void TLobbyScreen::btnVexilNewChatClick() {
 
 void TLobbyScreen::btnVexilNewGameClick() {
   FMain.game().Course().ChooseKind(TPlayKind::Online);
-  FMain.FSetup->ShowOptions(false);
+  FMain.setup().ShowOptions(false);
   FMain.game().ShowSetupPanel();
 }
 
@@ -383,10 +383,10 @@ void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
   if (GameName.empty()) return;
   if (const auto Refusal = DelimiterRefusal(GameName, "Game name")) return Prompter().ShowMessage(*Refusal);
   const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());
-  const int Players = FMain.FSetup->Players();
+  const int Players = FMain.setup().Players();
   // This machine makes the room and so hosts its game: only the host starts a new game.
   const std::string Room = NewGameRoomName(GameName, Scenario);
-  FMain.FSession->MadeRoom(Room, false);
+  FMain.session().MadeRoom(Room, false);
   FMain.vexil().CreateSubject(Room, Players);
   FMain.ShowScreen(FMain.pnlLobby());
 }
@@ -401,7 +401,7 @@ void TLobbyScreen::btnVexilOpenGameClick() {
   if (const auto Refusal = DelimiterRefusal(Shown, "saved game's file name")) return Prompter().ShowMessage(*Refusal);
   const std::vector<std::string> Players = RestoredGamePlayers(FMain.brm());
   const std::string Room = RestoredGameRoomName(Shown, Players);
-  FMain.FSession->MadeRoom(Room, true);
+  FMain.session().MadeRoom(Room, true);
   FMain.vexil().CreateSubject(Room, static_cast<int>(Players.size()));
 }
 
@@ -462,17 +462,17 @@ void TLobbyScreen::lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRe
 
 // --- An online game from its room ---
 
-bool TLobbyScreen::Hosting() const { return FMain.FSession->GetHosting(); }
+bool TLobbyScreen::Hosting() const { return FMain.session().GetHosting(); }
 
-bool TLobbyScreen::RestoringSavedGame() const { return FMain.FSession->GetRestoring(); }
+bool TLobbyScreen::RestoringSavedGame() const { return FMain.session().GetRestoring(); }
 
 void TLobbyScreen::vexilBeginSubject() {
-  FMain.rte().SetConnection(FMain.FVexilImpulses.get());
+  FMain.rte().SetConnection(&FMain.vexilImpulses());
   FMain.game().Course().ChooseKind(TPlayKind::Online);
   const std::string Host = FMain.vexil().UserCount() > 0 ? FMain.vexil().Users(0)->UserId() : "";
   // A guest now waits for the host's player list or saved game.
-  if (FMain.FSession->RoomBegun(Host) != ssStarting) return;
-  if (FMain.FSession->GetRestoring()) {
+  if (FMain.session().RoomBegun(Host) != ssStarting) return;
+  if (FMain.session().GetRestoring()) {
     TGameSetUp SetUp;
     SetUp.Mode = smHost;
     SetUp.NewGame = false;
@@ -494,8 +494,8 @@ void TLobbyScreen::vexilBeginSubject() {
   };
   if (Assign->exec() != mrOk) {
     // No game starts with powers given to nobody: the host leaves, and the others go back.
-    FMain.FSession->StopHosting();
-    FMain.FSession->Fire(seStartFailed);
+    FMain.session().StopHosting();
+    FMain.session().Fire(seStartFailed);
     FMain.vexil().JoinSubject(LobbyChatRoom);
     FMain.ShowScreen(FMain.pnlLobby());
     return;
@@ -509,12 +509,12 @@ bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   std::string Error;
   const auto Powers = ParsePlayerList(List, FMain.brm().GetMajorCount(), &Error);
   if (!Powers) {
-    FMain.FSession->Fire(seStartFailed);
+    FMain.session().Fire(seStartFailed);
     Prompter().ShowMessage("The players of this Game cannot be read: " + Error);
     return false;
   }
   TGameSetUp SetUp;
-  SetUp.Mode = FMain.FSession->GetHosting() ? smHost : smGuest;
+  SetUp.Mode = FMain.session().GetHosting() ? smHost : smGuest;
   SetUp.Powers = *Powers;
   SetUp.OwnPlayer = OwnUserId();
   return FMain.game().StartGame(SetUp);
@@ -531,7 +531,7 @@ bool TLobbyScreen::ClaimSavedGameNations() {
 }
 
 void TLobbyScreen::WireSessionEvents() {
-  TGameSession& S = *FMain.FSession;
+  TGameSession& S = FMain.session();
   S.OnPlayers = [this](const std::string&, const std::string& List) { StartAssignedGame(List); };
   S.OnSaved = [this](const std::string&, const std::string& Text) {
     TGameSetUp SetUp;
@@ -539,7 +539,7 @@ void TLobbyScreen::WireSessionEvents() {
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
     if (!FMain.saves().LoadGameText(Text)) {
-      FMain.FSession->Fire(seStartFailed);
+      FMain.session().Fire(seStartFailed);
       return;
     }
     FMain.game().StartGame(SetUp);
@@ -562,7 +562,7 @@ void TLobbyScreen::WireSessionEvents() {
 }
 
 void TLobbyScreen::vexilDataReceived(const std::string& Text, const std::string& Sender) {
-  FMain.FSession->Receive(Text, Sender);
+  FMain.session().Receive(Text, Sender);
 }
 
 bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
@@ -573,7 +573,7 @@ bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
 }
 
 void TLobbyScreen::SendGameResult() {
-  if (!FMain.FSession->GetHosting() || !FMain.vexil().LoggedIn()) return;
+  if (!FMain.session().GetHosting() || !FMain.vexil().LoggedIn()) return;
   const std::vector<TPowerResult> Powers = PowerResults(FMain.brm());
   const TVictoryState State = VictoryStateOf(FMain.brm());
   const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());

@@ -6,7 +6,9 @@
 // set-up (SetupScreen.h), the game's steps (GameSteps.h), its happenings (GameHappenings.h), the
 // orders beside the map (OrdersPanel.h), saved games (SavedGames.h), sounds and music
 // (GameSounds.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the script editor
-// (ScriptEditorScreen.h). What they decide lives in src/screens and the core.
+// (ScriptEditorScreen.h). They reach this window through its public accessors only; the game
+// screen's chosen nation, zone and units, which several of them change, are one TGameSelection
+// (screens/GameSelection.h). What they decide lives in src/screens and the core.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -52,7 +54,6 @@ class TImpulseAssigner;
 class TNation;
 class TOrdersPanel;
 struct TGameBars;
-class TBrenmoorUnitListBox;
 class TOwnerDrawListBox;
 class TPGCaptionBar;
 class TPGCaptionBarButton;
@@ -96,6 +97,9 @@ public:
   // --- Owned components ---
   TBrenmoorEngine& brm() { return *FEngine; }
   TRealTimeEngine& rte() { return *FClock; }
+  // False once the closing window has freed the clock: the engine's last events (the units that
+  // leave with the game) come after it.
+  bool HasClock() const { return FClock != nullptr; }
   TImpulseAssigner& impulses() { return *FImpulses; }
   TZoneSpriteSurface& surface() { return *FSurface; }
   TSpriteSurfaceView& surfaceView() { return *FSurfaceView; }
@@ -108,6 +112,10 @@ public:
   TSpriteSurfaceNavigator* navigator() const { return FNavigator; }
   TColorPalette& palMain() { return *FPalette; }
   TVexilConnection& vexil() { return *FVexil; }
+  // The impulse clock's link over the lobby connection, which the clock takes for an online game.
+  TVexilImpulseConnection& vexilImpulses() { return *FVexilImpulses; }
+  // The online game's start handshake and data messages (screens/GameSession.h).
+  TGameSession& session() { return *FSession; }
   TStringEncryptor& encrypt() { return *FEncrypt; }
   TRegistryManager& reg() { return *FSettings; }
   // The game's sounds and music, played as the caption bar's switches stand (GameSounds.h).
@@ -126,10 +134,33 @@ public:
   TElasticPanel* pnlEditor() const { return FEditor; }
   // The title screen's buttons, picture, tip of the day and about dialog (TitleScreen.h).
   TTitleScreen& title() { return *FTitleScreen; }
+  // The set-up screen's scenarios, powers and options (SetupScreen.h).
+  TSetupScreen& setup() { return *FSetup; }
   // Brings Screen to the front.
   void ShowScreen(TElasticPanel* Screen);
   // The screen in front.
   TElasticPanel* FrontScreen() const;
+
+  // --- The screens' look, which the parts build their controls with ---
+  // A colour button of the game screens, with the click sound.
+  // Made: a button of a derived class, already made, to style instead of a new one.
+  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                           bool Toggle = false, TColorButton* Made = nullptr);
+  // The picture Name of the game's artwork (a null image when its file is missing).
+  QImage LoadArt(const QString& Name) const;
+  // The artwork's flags of the nations, a cell each (the hall of fame draws them).
+  TCellImage* cellFlags() const { return FFlags; }
+
+  // --- The game screen's controls ---
+  // Those that a game's start, impulses and end show, hide and read (GameScreenControls.h).
+  const TGameScreenControls& gameControls() const { return FControls; }
+  // The tool windows' switches on the game screen, each with the window it shows, in the order
+  // of gameControls().Switches.
+  struct TToolWindowSwitch {
+    const char* ButtonName;
+    TGameWindow& (*Window)(TBrenmoorForms& Forms);
+  };
+  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
 
   // --- State read by the game's windows ---
   TNation* CurrentNation() const { return FSelection.CurrentNation; }
@@ -196,13 +227,6 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
-  // The tool windows' switches on the game screen, each with the window it shows.
-  struct TToolWindowSwitch {
-    const char* ButtonName;
-    TGameWindow& (*Window)(TBrenmoorForms& Forms);
-  };
-  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
-
   void CreateComponents();
   void CreateTimers();
   void CreateCaptionBar();
@@ -218,11 +242,6 @@ private:
   void FormClose();
   // The panels that fill the client area take its rectangle.
   void PlaceScreens();
-  // A colour button of the game screens, with the click sound.
-  // Made: a button of a derived class, already made, to style instead of a new one.
-  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
-                           bool Toggle = false, TColorButton* Made = nullptr);
-  QImage LoadArt(const QString& Name) const;
   void lbVictoryConditionsCustomDraw(TOwnerDrawListBox* Control, class QPainter& Canvas, int Index,
                                      const QRect& Rect, unsigned State);
 
@@ -287,15 +306,6 @@ private:
   // start steps).
   std::unique_ptr<TGameBars> FBars;
   std::unique_ptr<TOrdersPanel> FOrders;
-  friend class TOrdersPanel;
-  friend class TGameHappenings;
-  friend class TGameSteps;
-  friend class TSavedGames;
-  friend class TTitleScreen;
-  // The orders panel's lists, which the start and the close of a game empty.
-  TBrenmoorUnitListBox* FUnitTarget = nullptr;
-  TBrenmoorUnitListBox* FUnits = nullptr;
-  class TBrenmoorForcesListBox* FForces = nullptr;
 
   // The title screen's buttons, picture and dialogs on pnlTitle.
   std::unique_ptr<TTitleScreen> FTitleScreen;
@@ -308,8 +318,6 @@ private:
   // Online play: the start handshake (the room made here, the begun room's host...) and the
   // game's data messages; the log-in and the lobby's screens, which reach this window's parts.
   std::unique_ptr<TGameSession> FSession;
-  friend class TLobbyLogin;
-  friend class TLobbyScreen;
   std::unique_ptr<TLobbyLogin> FLobbyLogin;
   std::unique_ptr<TLobbyScreen> FLobbyScreen;
 };

@@ -108,9 +108,6 @@ void TfrmMain::CreateGameScreen() {
   FBars->MakeStatusBar(*FGame, [this](const QString& Name) { return LoadArt(Name); });
   connect(FBars->Nations, &QComboBox::activated, this, [this](int Index) { RunGuarded([&] { cmbCurrentNationClick(Index); }); });
   FOrders = std::make_unique<TOrdersPanel>(*this, *FGame, *Pages, *FBars);
-  FUnits = FOrders->UnitsList();
-  FUnitTarget = FOrders->TargetList();
-  FForces = FOrders->ForcesList();
   FHappenings->CreateNoticePanels(*FGame, *Toolbar);
   FControls = TGameScreenControls::Of(*FBars, *Pages);
 }
