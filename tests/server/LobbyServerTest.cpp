@@ -379,12 +379,13 @@ TEST(LobbyServer, LinesAreScrambledWithTheGamesKey) {
   TCoreFixture F;
   const TSessionId Ann = F.NewUser("ann"), Bob = F.NewUser("bob");
   F.Quiet({Ann, Bob});
-  std::string Chat = "SEND|CHAT|";
-  for (int C = 1; C < 256; ++C) Chat += std::string(8, static_cast<char>(C));
-  F.Say(Ann, Chat);
+  // Data carries every byte as it came (chat shows control bytes as spaces: see below).
+  std::string Data = "SEND|DATA|";
+  for (int C = 0; C < 256; ++C) Data += std::string(8, static_cast<char>(C));
+  F.Say(Ann, Data);
   const std::string Wire = F.Core->TakeOutput(Bob);
   EXPECT_EQ(Wire.find("SEND|"), std::string::npos);
   EXPECT_EQ(Wire.find('\n'), Wire.size() - 1);
   EXPECT_EQ(F.Core->DecodeLine(std::string_view(Wire).substr(0, Wire.size() - 1)),
-            "SEND|ann|CHAT|" + Chat.substr(10));
+            "SEND|ann|DATA|" + Data.substr(10));
 }
