@@ -440,7 +440,11 @@ void TLobbyServer::ReceiveInto(TSession& S, std::string_view Bytes) {
   const std::size_t Need = S.In.size() + Bytes.size();
   if (Need > S.In.capacity()) {
     const std::size_t Cap = (S.LoggedIn ? std::max(FConfig.MaxDataLine, FConfig.MaxCommandLine) : FConfig.MaxCommandLine) + 2;
-    S.In.reserve(std::max(Need, std::min(2 * S.In.capacity(), Cap)));
+    // A fresh buffer of the size chosen: reserve on the buffer itself would double it.
+    std::string Grown;
+    Grown.reserve(std::max(Need, std::min(2 * S.In.capacity(), Cap)));
+    Grown.append(S.In);
+    S.In.swap(Grown);
   }
   S.In.append(Bytes);
   NoteInput(S);
