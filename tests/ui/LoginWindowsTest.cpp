@@ -872,4 +872,34 @@ TEST_F(PlainServerTest, AServerWithoutTlsIsReachedOnlyAfterTheWarning) {
   Click(*Main().pnlTitle(), "btnLogin");
 }
 
+// Someone on the path to a server the game has reached over TLS breaks the hand-shake (as does
+// a server that closes at once): the game says so and never offers to go on in plain.
+TEST_F(LoginToLobbyTest, AServerReachedOverTlsIsNeverOfferedInPlain) {
+  TLoopbackRelay Path(Server->Port());
+  const std::string Where = "127.0.0.1:" + std::to_string(Path.Port());
+  LogIn("ann", "pw-ann", true, Path.Port());
+  ASSERT_TRUE(RunUntil([&] { return Main().FrontScreen() == Main().pnlLobby(); }, 15000));
+  EXPECT_EQ(Main().vexil().Link(), llTls);
+  Prompter.AnswerYes();
+  Main().login().btnVexilDisconnectClick();
+
+  Path.SetRefuseTls(true);
+  // No answer is scripted: a question to go plain would fail the test.
+  const std::size_t Asked = Prompter.Prompts().size(), Told = Prompter.Messages().size();
+  LogIn("ann", "pw-ann", false, Path.Port());
+  ASSERT_TRUE(RunUntil([&] { return Prompter.Messages().size() == Told + 2; }, 15000));
+  for (std::size_t I = Asked; I < Prompter.Prompts().size(); ++I)
+    EXPECT_NE(Prompter.Prompts()[I].Kind, pkConfirm) << Prompter.Prompts()[I].Text;
+  const std::string Refusal = Prompter.Messages()[Told];
+  EXPECT_NE(Refusal.find("The encrypted connection to the VexilServer at " + Where + " could not be made"), std::string::npos)
+      << Refusal;
+  EXPECT_NE(Refusal.find("tampering"), std::string::npos);
+  EXPECT_EQ(Prompter.Messages().back(), "Could not connect to VexilServer at " + Where + ".");
+  EXPECT_EQ(Path.Refused(), 1);
+  EXPECT_EQ(Main().vexil().Link(), llNone);
+  for (std::size_t I = 1; I < Path.Captures().size(); ++I) EXPECT_TRUE(Path.Captures()[I]->Up.isEmpty());
+  EXPECT_EQ(Main().FrontScreen(), Main().pnlTitle());
+  EXPECT_TRUE(LoginShown());
+}
+
 }  // namespace
