@@ -35,6 +35,7 @@
 #include "server/LoopbackRelay.h"
 #include "server/ServerProcess.h"
 #include "support/GuiTest.h"
+#include "ui/CommsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LoginForm.h"
@@ -742,6 +743,29 @@ TEST_F(LoginToLobbyTest, AServerThatIsNotThereIsSaid) {
 TEST_F(LoginToLobbyTest, AServerErrorIsAMessageBeforeTheLogin) {
   Main().lobby().vexilServerError("Room is full");
   EXPECT_EQ(Prompter.Messages().back(), "VexilServer Error: Room is full");
+}
+
+TEST_F(LoginToLobbyTest, ChatFromTheNetworkShowsControlBytesAsSpaces) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> Cases[] = {
+      {"nul\0inside"s, "nul inside"},
+      {"bell\a tab\t cr\r esc\x1b[2J", "bell  tab  cr  esc [2J"},
+      {"del\x7f end", "del  end"},
+      {"two\nlines", "two lines"},
+  };
+  auto* Memo = Child<QPlainTextEdit>(*Main().pnlLobby(), "memoChat");
+  TfrmComms& Comms = Main().Forms()->Comms();
+  for (const auto& [Sent, Shown] : Cases) {
+    Memo->clear();
+    Main().lobby().vexilChatReceived(Sent, "bob");
+    EXPECT_EQ(Memo->toPlainText().toStdString(), "bob: " + Shown);
+    Memo->clear();
+    Main().lobby().vexilShout(Sent);
+    EXPECT_EQ(Memo->toPlainText().toStdString(), "Quillfen: " + Shown);
+    Comms.AddLine(1, "Germany> " + Sent);
+    EXPECT_EQ(Comms.Lines(1), "Germany> " + Shown);
+    Child<QPlainTextEdit>(Comms, "memoAllied")->clear();
+  }
 }
 
 TEST_F(LoginToLobbyTest, StatisticsThatComeTwiceBeforeTheirDialogIsUpOpenItOnce) {
