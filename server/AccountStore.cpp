@@ -1,6 +1,12 @@
 #include "server/AccountStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -54,9 +60,27 @@ private:
   sqlite3_stmt* FStmt = nullptr;
 };
 
+// The database holds the password hashes: it is its owner's alone, whatever the umask. A new
+// file is made owner-only before the library opens it, and the library makes its journal,
+// write-ahead log and shared-memory file with the database's mode; a file left readable by
+// others (an older server's, or one copied in) loses those rights.
+void MakeOwnerOnly(const std::string& Path) {
+  const int Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (Fd < 0) throw EAccountStore("Cannot open the lobby database " + Path + ": " + std::strerror(errno));
+  struct stat S {};
+  const bool Ok = ::fstat(Fd, &S) == 0 && ((S.st_mode & 077) == 0 || ::fchmod(Fd, S.st_mode & 0700) == 0);
+  ::close(Fd);
+  if (!Ok) throw EAccountStore("Cannot keep the lobby database " + Path + " to its owner: " + std::strerror(errno));
+  for (const char* Side : {"-journal", "-wal", "-shm"}) {
+    const std::string File = Path + Side;
+    if (::stat(File.c_str(), &S) == 0 && (S.st_mode & 077) != 0) ::chmod(File.c_str(), S.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
 TAccountStore::TAccountStore(const std::string& Path) {
+  if (!Path.empty() && Path.front() != ':') MakeOwnerOnly(Path);
   if (sqlite3_open_v2(Path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     const std::string Message = FDb ? sqlite3_errmsg(FDb) : "out of memory";

@@ -142,9 +142,18 @@ void TEventServer::Flush() {
       continue;
     }
     if (FCore.WantsClose(Id)) {
-      if (!It->second.Closing) {
-        It->second.Closing = true;
-        It->second.ClosingSince = Now();
+      TClient& Client = It->second;
+      if (!Client.Closing) {
+        Client.Closing = true;
+        Client.ClosingSince = Now();
+        if (C->Link() == TStreamConnection::lkPending) {
+          if (FRefusalHandshakes >= MaxRefusalHandshakes) {
+            DropClient(Id);
+            continue;
+          }
+          Client.Refusing = true;
+          ++FRefusalHandshakes;
+        }
       }
       C->CloseAfterWriting();  // may drop the client
       continue;
@@ -174,6 +183,7 @@ void TEventServer::DropClient(TSessionId Id) {
   auto It = FClients.find(Id);
   if (It == FClients.end()) return;
   const TStreamConnection::TPtr C = std::move(It->second.Connection);
+  if (It->second.Refusing) --FRefusalHandshakes;
   FClients.erase(It);
   C->OnClosed = nullptr;
   C->Close();

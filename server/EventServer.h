@@ -32,6 +32,10 @@ public:
   // How long a connection the core is closing may take to read its last lines.
   static constexpr TMillis CloseGraceMs = 5000;
   static constexpr TMillis TickMs = 50;
+  // Refused connections whose TLS hand-shake may run at once so that they can read why they
+  // were refused (each for CloseGraceMs at most); past it a refused connection is closed at
+  // once, so a flood of them costs little.
+  static constexpr int MaxRefusalHandshakes = 64;
 
   explicit TEventServer(TLobbyServer& Core, int HashThreads = TWorkerPool::DefaultThreads());
   ~TEventServer();
@@ -63,6 +67,7 @@ private:
   struct TClient {
     TStreamConnection::TPtr Connection;
     bool Closing = false;
+    bool Refusing = false;  // refused before its hand-shake, which it finishes to read why
     TMillis ClosingSince = -1;
   };
 
@@ -86,6 +91,7 @@ private:
   std::string FConsoleBuffer;
   int FPort = 0;
   bool FFlushScheduled = false;
+  int FRefusalHandshakes = 0;
   asio::ssl::context* FTls = nullptr;
   bool FAllowPlain = false;
   std::string FFingerprint;

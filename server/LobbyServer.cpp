@@ -49,9 +49,11 @@ std::string Clean(std::string_view Text, std::size_t Max) {
   return S;
 }
 
-std::vector<std::string> Fields(std::string S, std::string_view Delim) {
+// The fields of Text, each ended by Delim (the last may lack it); read in one pass.
+std::vector<std::string> Fields(std::string_view Text, char Delim) {
   std::vector<std::string> F;
-  while (!S.empty()) F.push_back(NextToken(S, Delim));
+  TTokenReader Reader(Text);
+  while (!Reader.AtEnd()) F.emplace_back(Reader.Next(Delim));
   return F;
 }
 
@@ -88,7 +90,68 @@ std::string RankOf(std::int64_t Wins) {
   return "Recruit";
 }
 
+// Text from a player as the operator's log shows it: at most Max bytes, every byte outside
+// printable ASCII (and the backslash) written as an escape, so no control byte reaches the
+// operator's terminal and a NUL cuts nothing short.
+std::string Escaped(std::string_view Text, std::size_t Max = 200) {
+  static const char* Hex = "0123456789abcdef";
+  std::string S;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (I == Max) {
+      S += "...";
+      break;
+    }
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C == '\\') {
+      S += "\\\\";
+    } else if (C < 0x20 || C >= 0x7f) {
+      S += "\\x";
+      S += Hex[C >> 4];
+      S += Hex[C & 15];
+    } else {
+      S += static_cast<char>(C);
+    }
+  }
+  return S;
+}
+
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
+std::string LogQuoted(std::string_view S) { return "\"" + Escaped(S) + "\""; }
+
+// 3900 as "3,900".
+std::string Grouped(std::int64_t N) {
+  std::string Digits = std::to_string(N);
+  for (std::size_t I = Digits.size(); I > 3 && Digits[I - 4] != '-'; I -= 3) Digits.insert(I - 3, ",");
+  return Digits;
+}
+
+// A room whose name begins with one of these is a game room as the game reads it: "~" a new
+// game ("~" game ";" scenario file ";" version), "%" a restored one ("%" saved game "," each
+// player).
+constexpr char kNewGameRoom = '~';
+constexpr char kRestoredGameRoom = '%';
+
+// Why the game could not have made a room of this name and player count ("" when it could).
+// Only the game's own room creation makes game rooms: a chat room named like one would be
+// joined as a game that never begins, and a restored game's room lists its players, the
+// player who makes it among them.
+std::string GameRoomRefusal(const std::string& Name, int Count, const std::string& Creator) {
+  const bool GameName = Name.front() == kNewGameRoom || Name.front() == kRestoredGameRoom;
+  if (!GameName)
+    return Count == 0 ? std::string() : "Only a game's room, made by the game, has a player count";
+  if (Count < 1) return "A room named like a game's room is made only by the game";
+  const std::vector<std::string> Parts = Fields(std::string_view(Name).substr(1), Name.front() == kNewGameRoom ? ';' : ',');
+  if (Name.front() == kNewGameRoom) {
+    if (Parts.size() != 3 || Parts[0].empty() || Parts[1].empty() || Name.back() == ';')
+      return "A new game's room is named game;scenario;version";
+    return {};
+  }
+  const std::vector<std::string> Players(Parts.begin() + (Parts.empty() ? 0 : 1), Parts.end());
+  if (Parts.size() < 2 || std::find(Players.begin(), Players.end(), Creator) == Players.end() ||
+      static_cast<int>(Players.size()) != Count || std::find(Players.begin(), Players.end(), "") != Players.end())
+    return "A restored game's room names its players, you among them";
+  return {};
+}
 
 std::string Lower(std::string S) {
   for (char& C : S)
@@ -108,6 +171,9 @@ bool IsDataLine(std::string_view Line) {
 }
 
 constexpr TMillis kSweepMs = 10000;
+constexpr TMillis kLogSummaryMs = 60000;
+// An input buffer that holds no more than this keeps its memory for the next lines.
+constexpr std::size_t kKeptInput = 4096;
 
 }  // namespace
 
@@ -191,14 +257,14 @@ TSessionId TLobbyServer::Open(const std::string& Address, TMillis Now) {
   FPeakConnections = std::max<std::int32_t>(FPeakConnections, FLoggedIn + Pending + 1);
   const std::string Full = "The lobby is full; please try again later";
   if (FLoggedIn >= FConfig.MaxConnections) {
-    CloseSession(S, Full);
+    RefuseAtOpen(S, Full, "lobby full");
   } else if (FConfig.MaxConnectionsPerAddress > 0 && FromAddress >= FConfig.MaxConnectionsPerAddress) {
-    CloseSession(S, "Too many connections from your address");
+    RefuseAtOpen(S, "Too many connections from your address", "too many connections from one address");
   } else if (Pending >= PendingAllowance()) {
     if (Idlest)
       CloseSession(*Idlest, "Others are waiting to log in; please log in as soon as you connect");
     else
-      CloseSession(S, Full);
+      RefuseAtOpen(S, Full, "lobby full of connections not logged in");
   }
   return Id;
 }
@@ -210,6 +276,7 @@ void TLobbyServer::Closed(TSessionId Id, TMillis) {
   SetLoggedIn(*S, false);
   Leave(*S);
   FPendingLines -= S->Out.size();
+  FInputHeld -= S->InHeld;
   FSessions.erase(Id);
 }
 
@@ -244,14 +311,60 @@ void TLobbyServer::SendToLoggedIn(std::string_view Line) {
     if (S.LoggedIn) SendWire(S, Wire);
 }
 
-void TLobbyServer::CloseSession(TSession& S, const std::string& Reason) {
+void TLobbyServer::CloseSession(TSession& S, const std::string& Reason, const std::string& Detail) {
   if (S.Closing) return;
+  const std::string Text = (S.LoggedIn ? S.UserId : S.Address) + " cut off: " + Reason + Detail;
+  // Connections that never logged in come in floods; users are few and each is worth a line.
+  if (S.LoggedIn)
+    Log(Text);
+  else
+    LogRepeated(Reason, "connections cut off", Text);
+  EndSession(S, Reason);
+}
+
+void TLobbyServer::RefuseAtOpen(TSession& S, const std::string& Reason, const std::string& Kind) {
+  LogRepeated(Kind, "connections refused", S.Address + " refused: " + Reason);
+  EndSession(S, Reason);
+}
+
+// The session is told why, says nothing more and is closed once its lines are sent.
+void TLobbyServer::EndSession(TSession& S, const std::string& Reason) {
   Send(S, ErrorLine(Reason));
-  Log((S.LoggedIn ? S.UserId : S.Address) + " cut off: " + Reason);
   SetLoggedIn(S, false);
   S.Closing = true;
+  ReleaseInput(S);
   MarkDirty(S);
   Leave(S);
+}
+
+void TLobbyServer::LogRepeated(const std::string& Kind, const std::string& What, const std::string& Text) {
+  auto [It, New] = FLogRuns.try_emplace(Kind, TLogRun{What, FNow, 0});
+  if (New) {
+    Log(Text);
+    return;
+  }
+  ++It->second.Count;
+}
+
+// Once a minute: every kind repeated meanwhile in one line; a kind that was quiet is
+// forgotten, so its next line is logged as it is.
+void TLobbyServer::SummariseLog(TMillis Now) {
+  for (auto It = FLogRuns.begin(); It != FLogRuns.end();) {
+    TLogRun& Run = It->second;
+    if (Now - Run.Since < kLogSummaryMs) {
+      ++It;
+      continue;
+    }
+    if (Run.Count == 0) {
+      It = FLogRuns.erase(It);
+      continue;
+    }
+    Log(It->first + ": " + Grouped(Run.Count) + " more" + (Run.What.empty() ? "" : " " + Run.What) +
+        " in the last minute");
+    Run.Since = Now;
+    Run.Count = 0;
+    ++It;
+  }
 }
 
 bool TLobbyServer::Bad(TSession& S, const std::string& Reason) {
@@ -317,8 +430,36 @@ void TLobbyServer::Receive(TSessionId Id, std::string_view Bytes, TMillis Now) {
   FBytesRead += static_cast<long double>(Bytes.size());
   TSession* S = Find(Id);
   if (!S || S->Closing) return;
-  S->In.append(Bytes);
+  ReceiveInto(*S, Bytes);
   HandleInput(*S, Now);
+}
+
+// The buffer grows to what a line of the session's kind may hold, not to twice what it holds,
+// so that a line at its cap holds the cap and one read more.
+void TLobbyServer::ReceiveInto(TSession& S, std::string_view Bytes) {
+  const std::size_t Need = S.In.size() + Bytes.size();
+  if (Need > S.In.capacity()) {
+    const std::size_t Cap = (S.LoggedIn ? std::max(FConfig.MaxDataLine, FConfig.MaxCommandLine) : FConfig.MaxCommandLine) + 2;
+    // A fresh buffer of the size chosen: reserve on the buffer itself would double it.
+    std::string Grown;
+    Grown.reserve(std::max(Need, std::min(2 * S.In.capacity(), Cap)));
+    Grown.append(S.In);
+    S.In.swap(Grown);
+  }
+  S.In.append(Bytes);
+  NoteInput(S);
+}
+
+void TLobbyServer::NoteInput(TSession& S) {
+  FInputHeld -= S.InHeld;
+  S.InHeld = S.In.capacity();
+  FInputHeld += S.InHeld;
+}
+
+void TLobbyServer::ReleaseInput(TSession& S) {
+  std::string().swap(S.In);
+  S.InPos = S.Scanned = 0;
+  NoteInput(S);
 }
 
 // Handles the whole lines received, in order, until the session has to wait (for a password
@@ -343,7 +484,7 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
     // A whole line is held to the cap an unfinished one meets, so that the same bytes end the
     // session alike whether they come at once or in pieces.
     if (RawLineTooLong(S, Raw)) {
-      CloseSession(S, "Line too long");
+      CutLongLine(S, Raw.size(), true);
       break;
     }
     std::optional<std::string> Line = DecodeLine(Raw);
@@ -353,37 +494,45 @@ void TLobbyServer::HandleInput(TSession& S, TMillis Now) {
       continue;
     }
     // Only a user who has logged in may send the long data lines.
-    const bool Data = S.LoggedIn && IsDataLine(*Line);
-    if (Line->size() > (Data ? FConfig.MaxDataLine : FConfig.MaxCommandLine)) {
-      CloseSession(S, "Line too long");
-      break;
-    }
-    if (Data && DataPaced(S, Line->size(), Now)) break;
+    if (S.LoggedIn && IsDataLine(*Line) && DataPaced(S, Line->size(), Now)) break;
     S.InPos = End + 1;
     HandleLine(S, std::move(*Line), Now);
   }
   S.Handling = false;
-  if (S.Closing) {
-    S.In.clear();
-    S.InPos = S.Scanned = 0;
-    return;
-  }
+  if (S.Closing) return;  // its input is gone with it
   S.In.erase(0, S.InPos);
   S.Scanned -= std::min(S.Scanned, S.InPos);
   S.InPos = 0;
+  // What a long line took is given back once the line is handled.
+  if (S.In.empty() && S.In.capacity() > kKeptInput)
+    std::string().swap(S.In);
+  else if (S.In.capacity() > 16 * kKeptInput && S.In.size() < S.In.capacity() / 4)
+    S.In.shrink_to_fit();
+  NoteInput(S);
   if (S.Waiting || S.ResumeAt >= 0 || S.Held) return;  // the loop reads nothing more meanwhile
-  if (RawLineTooLong(S, S.In)) CloseSession(S, "Line too long");
+  if (RawLineTooLong(S, S.In)) {
+    CutLongLine(S, S.In.size(), false);
+  } else if (FInputHeld > FConfig.MaxUnfinishedInput && S.In.size() > 0) {
+    CloseSession(S, "The lobby holds too many unfinished lines; please connect again later",
+                 " (" + Grouped(static_cast<std::int64_t>(S.In.size())) + " bytes without a line end, " +
+                     Grouped(static_cast<std::int64_t>(FInputHeld)) + " held for all connections)");
+  }
 }
 
-// A line as it came (framed, escaped) may be as long as the cap of its kind twice over (for its
-// framing) and its two framing bytes; a data line shows its kind in its first bytes.
+void TLobbyServer::CutLongLine(TSession& S, std::size_t Bytes, bool Ended) {
+  CloseSession(S, "Line too long",
+               " (" + Grouped(static_cast<std::int64_t>(Bytes)) + (Ended ? " bytes in a line)" : " bytes without a line end)"));
+}
+
+// A line as it came (framed and scrambled) may hold as many bytes as the cap of its kind; a
+// data line shows its kind in its first bytes.
 bool TLobbyServer::RawLineTooLong(const TSession& S, std::string_view Raw) const {
-  if (Raw.size() <= 2 * FConfig.MaxCommandLine + 2) return false;
+  if (Raw.size() <= FConfig.MaxCommandLine) return false;
+  if (!S.LoggedIn) return true;
   std::string Head(Raw.substr(0, 24));
   while (!Head.empty() && !UnescapeLine(Head)) Head.pop_back();
   std::optional<std::string> Plain = DecodeLine(Head);
-  const bool Data = S.LoggedIn && Plain && IsDataLine(*Plain);
-  return !Data || Raw.size() > 2 * FConfig.MaxDataLine + 2;
+  return !(Plain && IsDataLine(*Plain)) || Raw.size() > FConfig.MaxDataLine;
 }
 
 // True when the user's data pace holds this line back; the session then resumes by itself.
@@ -615,7 +764,7 @@ void TLobbyServer::HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMil
             NoteLoginFailure(FailureKey, FNow);
             if (Known) NoteAccountFailure(Known->Id, FNow);
             if (!S || S->Closing) return;
-            Log("failed log-in as " + Quoted(Clean(Name, 24)) + " from " + S->Address);
+            LogRepeated("failed log-ins", "", "failed log-in as " + LogQuoted(Name.substr(0, 64)) + " from " + S->Address);
             Send(*S, LoginFailLine("Unknown user name or wrong password"));
             return;
           }
@@ -731,7 +880,7 @@ void TLobbyServer::Join(TSession& S, TRoom& Room) {
     for (const TSessionId G : Room.Guests) Room.Members.push_back(FSessions[G].UserId);
     const TWireLine Begin = Shared(EncodeLine(LobbyLine(lcBeginSubject)));
     for (const TSessionId G : Room.Guests) SendWire(FSessions[G], Begin);
-    Log("the game in " + Quoted(Room.Name) + " begins");
+    Log("the game in " + LogQuoted(Room.Name) + " begins");
     if (Room.Listed) {
       Room.Listed = false;
       SendToLoggedIn(LobbyLine(lcRemoveSubject, {Room.Name}));
@@ -762,9 +911,12 @@ void TLobbyServer::HandleCreate(TSession& S, const TLobbyMessage& M, TMillis Now
     Bad(S, "The player count of a room is 0 to " + IntToStr(FConfig.MaxGuests));
     return;
   }
-  if (Name.empty() || Name.size() > kMaxRoomName ||
-      std::any_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; })) {
+  if (Name.empty() || Name.size() > kMaxRoomName || HasControlByte(Name)) {
     Bad(S, "A room's name has 1 to 200 characters");
+    return;
+  }
+  if (const std::string Refusal = GameRoomRefusal(Name, *Count, S.UserId); !Refusal.empty()) {
+    Bad(S, Refusal);
     return;
   }
   if (FindRoom(Name)) {
@@ -785,7 +937,7 @@ void TLobbyServer::HandleCreate(TSession& S, const TLobbyMessage& M, TMillis Now
   FRoomIndex[Name] = &R;
   FRooms.push_back(std::move(Room));
   ++FTotalSubjects;
-  Log(S.UserId + " made the room " + Quoted(Name));
+  Log(S.UserId + " made the room " + LogQuoted(Name));
   SendToLoggedIn(LobbyLine(lcAddSubject, {Name}));
   Join(S, R);
 }
@@ -805,7 +957,11 @@ void TLobbyServer::HandleSend(TSession& S, const TLobbyMessage& M, TMillis Now) 
     }
     S.Chat.Tokens -= 1;
   }
-  const TWireLine Wire = Shared(EncodeLine(LobbyLine(lcSent, {S.UserId, Kind, M[1]})));
+  // Chat is shown as text on the others' screens: a control byte reaches them as a space. Data
+  // is the game's own and goes as it came.
+  const std::string Text = Kind == LobbyChatKind ? PrintableText(M[1]) : std::string();
+  const TWireLine Wire =
+      Shared(EncodeLine(LobbyLine(lcSent, {S.UserId, Kind, Kind == LobbyChatKind ? std::string_view(Text) : M[1]})));
   for (const TSessionId G : Room->Guests)
     if (G != S.Id) SendWire(FSessions[G], Wire);
 }
@@ -905,10 +1061,10 @@ void TLobbyServer::HandleCustom(TSession& S, const TLobbyMessage& M) {
   }
 }
 
-void TLobbyServer::HandleLogIt(TSession&, TRoom& Room, const std::string& Text) {
+void TLobbyServer::HandleLogIt(TSession& S, TRoom& Room, const std::string& Text) {
   // Scenario;alliance;victor,victor,;defeated,defeated,;  or
   // Scenario;nation;victor;defeated;defeated;;
-  const std::vector<std::string> F = Fields(Text, ";");
+  const std::vector<std::string> F = Fields(Text, ';');
   if (F.size() < 3 || F[0].empty() || F[1].empty())
     throw EConvertError("The game's result does not read");
   TGameLogEntry E;
@@ -917,8 +1073,8 @@ void TLobbyServer::HandleLogIt(TSession&, TRoom& Room, const std::string& Text) 
   E.Winner = Clean(F[1], 100);
   std::vector<std::string> Victors, Defeated;
   if (F[2].find(',') != std::string::npos) {
-    Victors = Fields(F[2], ",");
-    if (F.size() > 3) Defeated = Fields(F[3], ",");
+    Victors = Fields(F[2], ',');
+    if (F.size() > 3) Defeated = Fields(F[3], ',');
   } else {
     Victors = {F[2]};
     for (std::size_t I = 3; I < F.size(); ++I)
@@ -933,16 +1089,16 @@ void TLobbyServer::HandleLogIt(TSession&, TRoom& Room, const std::string& Text) 
     if (!Won && !Lost) continue;
     if (std::optional<TAccount> A = FStore.Find(M)) FStore.AddResult(A->Id, Won ? 1 : 0, Won ? 0 : 1, 0);
   }
-  Log("result of " + Quoted(Room.Name) + ": " + E.Winner);
+  Log("result of " + LogQuoted(Room.Name) + " from " + S.UserId + ": " + LogQuoted(E.Winner));
 }
 
 void TLobbyServer::HandleScore(TSession&, TRoom& Room, const std::string& Text) {
   // Per major power in nation order: display name;score;
-  std::string S = Text;
+  TTokenReader S(Text);
   const std::string Date = DateToStr(VexilToday());
-  for (int Slot = 0; Slot < kMajorPowers && !S.empty(); ++Slot) {
-    const std::string Name = NextToken(S, ";");
-    const std::int32_t Score = StrToInt(NextToken(S, ";"));
+  for (int Slot = 0; Slot < kMajorPowers && !S.AtEnd(); ++Slot) {
+    const std::string Name(S.Next(';'));
+    const std::int32_t Score = StrToInt(S.Next(';'));
     if (std::find(Room.Members.begin(), Room.Members.end(), Name) == Room.Members.end()) continue;
     FStore.AddHallOfFame({Slot, Score, Name, Date});
     if (std::optional<TAccount> A = FStore.Find(Name)) FStore.AddResult(A->Id, 0, 0, Score);
@@ -969,6 +1125,7 @@ std::string TLobbyServer::HallOfFameText() {
 
 void TLobbyServer::Tick(TMillis Now) {
   FNow = Now;
+  SummariseLog(Now);
   std::vector<TSessionId> Resumed;
   for (auto& [Id, S] : FSessions) {
     if (S.Closing) continue;

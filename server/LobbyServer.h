@@ -31,8 +31,15 @@ struct TServerConfig {
   // The newest game version and build, sent as "BRMVERSION" at each log-in.
   std::string LatestVersion = "4";
   int LatestBuild = 2;
+  // The longest line a connection may send, in bytes as they come (framed and scrambled), and
+  // so the most the lobby holds of one connection's line before its line feed comes: a data
+  // line of a logged-in user (the longest a sound game sends is a saved game of the Standard
+  // world late in a game, about 80 KB; chat and commands are far shorter), and every other line.
   std::size_t MaxCommandLine = 64u << 10;
-  std::size_t MaxDataLine = 8u << 20;
+  std::size_t MaxDataLine = 1u << 20;
+  // What all connections together may hold of lines not ended yet; the connection whose input
+  // goes past it is cut off.
+  std::size_t MaxUnfinishedInput = 64u << 20;
   int MaxBadLines = 10;
   TMillis LoginTimeout = 30000;
   TMillis PingInterval = 15000;
@@ -125,6 +132,8 @@ public:
   std::optional<std::string> DecodeLine(std::string_view Wire) const;
 
   std::size_t SessionCount() const { return FSessions.size(); }
+  // The memory that all connections' input not yet handled holds, in bytes.
+  std::size_t UnfinishedInput() const { return FInputHeld; }
   // What the operator reads: log-ins, rooms, refusals; never a password or a record.
   std::function<void(const std::string& Text)> OnLog;
   std::string StatsText(TMillis Now) const;
@@ -143,6 +152,7 @@ private:
     std::string Address;
     TMillis OpenedAt = 0;
     std::string In;
+    std::size_t InHeld = 0;   // the memory In holds, as counted in FInputHeld
     std::size_t InPos = 0;    // bytes of In already handled
     std::size_t Scanned = 0;  // In from InPos to here holds no line feed
     std::deque<TWireLine> Out;
@@ -188,11 +198,20 @@ private:
   void SendWire(TSession& S, const TWireLine& Wire);
   void MarkDirty(TSession& S);
   void SendToLoggedIn(std::string_view Line);
-  void CloseSession(TSession& S, const std::string& Reason);
+  // Cuts S off with Reason; Detail goes to the operator's log only.
+  void CloseSession(TSession& S, const std::string& Reason, const std::string& Detail = {});
+  // Refuses a connection as it opens; the log counts such refusals by Kind.
+  void RefuseAtOpen(TSession& S, const std::string& Reason, const std::string& Kind);
+  void EndSession(TSession& S, const std::string& Reason);
+  // Counts the memory S's input holds into FInputHeld.
+  void NoteInput(TSession& S);
+  void ReceiveInto(TSession& S, std::string_view Bytes);
+  void ReleaseInput(TSession& S);
   void SetLoggedIn(TSession& S, bool LoggedIn);
   bool Bad(TSession& S, const std::string& Reason);
   void HandleInput(TSession& S, TMillis Now);
   bool RawLineTooLong(const TSession& S, std::string_view Raw) const;
+  void CutLongLine(TSession& S, std::size_t Bytes, bool Ended);
   bool DataPaced(TSession& S, std::size_t Bytes, TMillis Now);
   void HandleLine(TSession& S, std::string Line, TMillis Now);
   // Runs Work as slow work; the session waits, and Then gets the result (nothing when Work
@@ -223,6 +242,10 @@ private:
   void Log(const std::string& Text) {
     if (OnLog) OnLog(Text);
   }
+  // A line of a kind that floods can repeat: the first of a minute is logged, the others are
+  // counted and summed up once the minute is over ("Kind: 3,900 more What in the last minute").
+  void LogRepeated(const std::string& Kind, const std::string& What, const std::string& Text);
+  void SummariseLog(TMillis Now);
   TRoom* HostedBegunRoom(TSession& S);
 
   TServerConfig FConfig;
@@ -237,7 +260,14 @@ private:
   std::map<std::int64_t, TAccountFailures> FAccountFailures;
   std::map<std::string, TBucket> FAddressLogins;
   std::map<std::int64_t, TBucket> FAccountLogins;
+  struct TLogRun {
+    std::string What;
+    TMillis Since = 0;
+    std::int64_t Count = 0;  // lines not logged since Since
+  };
+  std::map<std::string, TLogRun> FLogRuns;  // by kind
   std::vector<TSessionId> FDirty;
+  std::size_t FInputHeld = 0;     // the memory all sessions' In hold
   std::size_t FPendingLines = 0;  // in all sessions' Out together
   std::deque<TSessionId> FHeld;    // in the order they were held
   TSessionId FNextId = 1;

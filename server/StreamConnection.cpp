@@ -404,8 +404,9 @@ void TStreamConnection::CloseAfterWriting() {
   FCloseAfterWriting = true;
   if (FLink == lkRefused) return;  // it ends when the client goes
   if (FLink == lkPending) {
-    // Nobody to write to yet: a hand-shake that has not finished is not waited for.
-    Ended();
+    // A refusal waits for the hand-shake, so that the client can read it; with nothing to
+    // say, the hand-shake is not waited for.
+    if (FOut.empty()) Ended();
     return;
   }
   Write();

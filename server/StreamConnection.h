@@ -69,7 +69,9 @@ public:
   // Adds a line to the queue; Write sends it.
   void Queue(TSharedBytes Bytes);
   void Write();
-  // Reads nothing more; ends the connection once the queue is sent.
+  // Reads nothing more; ends the connection once the queue is sent. A TLS connection whose
+  // hand-shake is not done yet sends its queue once it is (the caller bounds the wait), and
+  // ends at once when nothing is queued.
   void CloseAfterWriting();
   void Close();
 

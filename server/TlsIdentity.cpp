@@ -195,10 +195,17 @@ TTlsIdentity LoadTlsIdentity(const std::string& CertificateFile, const std::stri
   return Id;
 }
 
+const char* const kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 std::unique_ptr<asio::ssl::context> MakeServerTlsContext(const TTlsIdentity& Identity) {
   auto Ctx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
   SSL_CTX* Native = Ctx->native_handle();
   SSL_CTX_set_min_proto_version(Native, TLS1_2_VERSION);
+  // TLS 1.2 only with forward-secret AEAD suites (the game speaks nothing older): no CBC suite,
+  // whose padding checks leak timing. TLS 1.3 has only AEAD suites and keeps its defaults.
+  if (SSL_CTX_set_cipher_list(Native, kTls12Ciphers) != 1) Fail("Cannot choose the TLS 1.2 cipher suites");
   SSL_CTX_set_options(Native, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
   // An idle connection gives its buffers back: a lobby holds many connections that wait.
   SSL_CTX_set_mode(Native, SSL_MODE_RELEASE_BUFFERS);

@@ -47,5 +47,9 @@ TTlsIdentity LoadTlsIdentity(const std::string& CertificateFile, const std::stri
 // The SHA-256 fingerprint of the first certificate of a PEM file. Raises ETlsIdentity.
 std::string CertificateFingerprint(const std::string& CertificateFile);
 
-// A server context of TLS 1.2 or newer over the identity, without renegotiation.
+// The suites TLS 1.2 is spoken with: ECDHE key exchange with AES-GCM or ChaCha20-Poly1305.
+extern const char* const kTls12Ciphers;
+
+// A server context of TLS 1.2 (with kTls12Ciphers) or newer over the identity, without
+// renegotiation.
 std::unique_ptr<asio::ssl::context> MakeServerTlsContext(const TTlsIdentity& Identity);

@@ -26,16 +26,25 @@ const char* kUsage =
     "                      [--latest-version V] [--latest-build N] [--max-connections N]\n"
     "                      [--max-per-address N] [--ping-interval MS] [--hash-cost N]\n"
     "                      [--hash-threads N] [--tls-cert FILE --tls-key FILE]\n"
-    "                      [--allow-plain]\n"
+    "                      [--max-line BYTES] [--max-unfinished BYTES] [--allow-plain]\n"
     "  --port N             TCP port (default 4000; 0 takes a free one)\n"
-    "  --db FILE            the accounts database (default lobby.db)\n"
+    "  --db FILE            the accounts database (default lobby.db), readable by its owner\n"
+    "                       only, with its journal and write-ahead log\n"
     "  --bind ADDRESS       IPv4 address to listen on (default 0.0.0.0, all)\n"
     "  --key KEY            the line scrambling key the game uses (default MorqTeln)\n"
     "  --latest-version V   newest game version announced at log-in (default 4)\n"
     "  --latest-build N     newest game build announced at log-in (default 2)\n"
     "  --max-connections N  users logged in at once (default 1000)\n"
-    "  --max-per-address N  connections at once from one address, 0 = any (default 16)\n"
+    "  --max-per-address N  connections at once from one address, 0 = any (default 16); a\n"
+    "                       refused connection is told why after its TLS hand-shake\n"
     "  --ping-interval MS   time between latency pings (default 15000)\n"
+    "  --max-line BYTES     the longest data line a logged-in user may send, and so the most\n"
+    "                       the lobby holds of one connection's line before its line feed\n"
+    "                       (default 1048576; a saved game of the Standard world late in a\n"
+    "                       game is about 80 KB); other lines and lines before log-in may\n"
+    "                       have 65536 bytes. A connection past it is cut off\n"
+    "  --max-unfinished BYTES  what all connections together may hold of lines not ended\n"
+    "                       yet (default 67108864); the connection that goes past it is cut off\n"
     "  --hash-cost N        password hashing cost, 1..11 (default: the library's)\n"
     "  --hash-threads N     threads that hash passwords, 1..64 (default: a quarter of the\n"
     "                       processors, 1 to 4)\n"
@@ -96,6 +105,8 @@ int main(int argc, char** argv) {
     else if (A == "--latest-build") Config.LatestBuild = NeedInt(0, 1000000);
     else if (A == "--max-connections") Config.MaxConnections = NeedInt(1, 100000);
     else if (A == "--max-per-address") Config.MaxConnectionsPerAddress = NeedInt(0, 100000);
+    else if (A == "--max-line") Config.MaxDataLine = static_cast<std::size_t>(NeedInt(65536, 1 << 30));
+    else if (A == "--max-unfinished") Config.MaxUnfinishedInput = static_cast<std::size_t>(NeedInt(65536, 1 << 30));
     else if (A == "--ping-interval") Config.PingInterval = NeedInt(100, 3600000);
     else if (A == "--hash-cost") Config.HashCost = NeedInt(1, 11);
     else if (A == "--hash-threads") HashThreads = NeedInt(1, 64);

@@ -20,6 +20,11 @@
 //   bench_server --only TEXT     only the runs whose name holds TEXT
 //   bench_server --server KIND   only the runs of that server (bare, lobby or tls)
 //   bench_server --hash-cost N   the cost the new accounts of the log-in burst hash at
+//
+// Then the memory of unfinished lines over TLS: 10, 100 and 1,000 users each holding a data
+// line at the lobby's cap without its line feed, and ten users each sending a 15 MB line that
+// never ends, with the lobby's caps and with caps as large as the old ones (16 MB a line, no
+// budget for all): the server's resident memory before, at its peak and after.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -178,7 +183,8 @@ struct TRunShape {
 
 // The lobby with N accounts made beforehand (with the cheapest hash, so that setting up 5,000
 // log-ins takes seconds); new accounts hash at the library's cost, as in service.
-void RunLobby(int PortPipe, int Accounts, int HashCost, bool Tls) {
+// MaxLine and MaxUnfinished: 0 for the lobby's own caps.
+void RunLobby(int PortPipe, int Accounts, int HashCost, bool Tls, std::size_t MaxLine = 0, std::size_t MaxUnfinished = 0) {
   std::string Pattern = (std::filesystem::temp_directory_path() / "brenmoor-loadbench-XXXXXX").string();
   const std::filesystem::path Dir = mkdtemp(Pattern.data());
   int Code = 0;
@@ -199,6 +205,8 @@ void RunLobby(int PortPipe, int Accounts, int HashCost, bool Tls) {
     Config.MaxConnections = 20000;
     Config.MaxPendingConnections = 1000;
     Config.HashCost = HashCost;
+    if (MaxLine) Config.MaxDataLine = MaxLine;
+    if (MaxUnfinished) Config.MaxUnfinishedInput = MaxUnfinished;
     TLobbyServer Core(Config, Store, TEventServer::Now());
     // Why a client was cut off is worth seeing beside the figures; log-ins are not.
     Core.OnLog = [](const std::string& T) {
@@ -261,17 +269,9 @@ public:
     }
   }
   int Port() const { return FPort; }
-  // Peak resident memory in MB and processor seconds so far.
-  double PeakRssMb() const {
-    FILE* F = std::fopen(("/proc/" + std::to_string(FPid) + "/status").c_str(), "r");
-    if (!F) return 0;
-    char Line[256];
-    double Kb = 0;
-    while (std::fgets(Line, sizeof Line, F))
-      if (std::strncmp(Line, "VmHWM:", 6) == 0) Kb = std::atof(Line + 6);
-    std::fclose(F);
-    return Kb / 1024;
-  }
+  // Peak and present resident memory in MB, and processor seconds so far.
+  double PeakRssMb() const { return StatusMb("VmHWM:"); }
+  double RssMb() const { return StatusMb("VmRSS:"); }
   double CpuSeconds() const {
     FILE* F = std::fopen(("/proc/" + std::to_string(FPid) + "/stat").c_str(), "r");
     if (!F) return 0;
@@ -298,6 +298,17 @@ public:
   }
 
 private:
+  double StatusMb(const char* Field) const {
+    FILE* F = std::fopen(("/proc/" + std::to_string(FPid) + "/status").c_str(), "r");
+    if (!F) return 0;
+    char Line[256];
+    double Kb = 0;
+    while (std::fgets(Line, sizeof Line, F))
+      if (std::strncmp(Line, Field, std::strlen(Field)) == 0) Kb = std::atof(Line + std::strlen(Field));
+    std::fclose(F);
+    return Kb / 1024;
+  }
+
   pid_t FPid = -1;
   int FPipe = -1;
   int FPort = 0;
@@ -923,6 +934,77 @@ THandshakes HandshakesAtOnce(int N) {
   return H;
 }
 
+// Sends Bytes, waiting for the socket as it takes them; false once the server has closed the
+// connection (or taken nothing for five seconds).
+bool SendUntilCut(TClient& C, std::string_view Bytes) {
+  const std::int64_t Deadline = NowNs() + 5'000'000'000;
+  std::size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = Send(C, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (NowNs() > Deadline) return false;
+      pollfd P{C.Fd, POLLOUT, 0};
+      poll(&P, 1, 100);
+      continue;
+    }
+    if (N <= 0) return false;
+    Done += static_cast<std::size_t>(N);
+  }
+  return true;
+}
+
+// N users logged in over TLS, each sending Bytes of one data line without its line feed, all
+// at once in pieces of 64 KB; Caps: the server's caps (a line, all lines) in the --serve form.
+struct TUnfinished {
+  double IdleMb = 0, PeakMb = 0, HoldingMb = 0;
+  int Cut = 0;
+};
+TUnfinished UnfinishedLines(int N, std::size_t Bytes, std::vector<std::string> Caps = {}) {
+  std::vector<std::string> Serve = {"tls", std::to_string(N), "1"};
+  Serve.insert(Serve.end(), Caps.begin(), Caps.end());
+  TChild Server(Serve);
+  TWire W;
+  W.Tls = true;
+  std::vector<TClient> Clients(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) Clients[I].Index = Clients[I].RoomStart = I;
+  Setup(W, Clients, Server.Port(), 0);
+  Drain(W, Clients);
+  TUnfinished R;
+  R.IdleMb = Server.RssMb();
+  constexpr std::size_t Piece = 64u << 10;
+  const std::string First = W.Encode("SEND|DATA|SAVED|" + std::string(Piece, 's')).substr(0, Piece);
+  const std::string More(Piece, 's');  // scrambled text holds no line feed either
+  std::vector<bool> Alive(Clients.size(), true);
+  for (std::size_t Sent = 0; Sent < Bytes; Sent += Piece) {
+    const std::string_view Now = std::string_view(Sent == 0 ? First : More).substr(0, std::min(Piece, Bytes - Sent));
+    for (std::size_t I = 0; I < Clients.size(); ++I)
+      if (Alive[I] && !SendUntilCut(Clients[I], Now)) {
+        Alive[I] = false;
+        ++R.Cut;
+        CloseClient(Clients[I]);
+      }
+  }
+  // The last pieces reach the server, and those it cuts are gone.
+  for (int I = 0; I < 10; ++I) {
+    AnswerPings(W, Clients, Clients.size());
+    usleep(50000);
+  }
+  R.PeakMb = Server.PeakRssMb();
+  R.HoldingMb = Server.RssMb();
+  // Those cut once all they sent had reached the server find their connection closed.
+  char Buf[16384];
+  for (std::size_t I = 0; I < Clients.size(); ++I) {
+    if (!Alive[I]) continue;
+    ssize_t Got;
+    while ((Got = Recv(Clients[I], Buf, sizeof Buf)) > 0) {
+    }
+    if (Got == 0) ++R.Cut;
+  }
+  for (TClient& C : Clients) CloseClient(C);
+  Server.Stop();
+  return R;
+}
+
 std::string Name(const TRunShape& S) {
   std::string N = S.RoomSize == 0 ? "one room of " + std::to_string(S.Clients)
                                    : std::to_string(S.Clients) + " in rooms of " + std::to_string(S.RoomSize);
@@ -951,6 +1033,8 @@ int Serve(int argc, char** argv) {
       RunBareRelay(Pipe);
     else if (argc == 6)
       RunLobby(Pipe, std::atoi(argv[3]), std::atoi(argv[4]), Kind == "tls");
+    else if (argc == 8)
+      RunLobby(Pipe, std::atoi(argv[3]), std::atoi(argv[4]), Kind == "tls", std::stoull(argv[5]), std::stoull(argv[6]));
     else
       return 2;
   } catch (const std::exception& E) {
@@ -995,7 +1079,7 @@ int main(int argc, char** argv) {
   }
   int Most = 0;
   for (const TRunShape& R : Runs) Most = std::max(Most, R.Clients);
-  Raise(static_cast<rlim_t>(2 * Most + 1000));
+  Raise(static_cast<rlim_t>(std::max(2 * Most + 1000, 3000)));
 
   std::printf("Each client sends a data line every 100 ms for %.1f s; latency from send to arrival.\n", Seconds);
   std::printf("bare: the plain relay; lobby: plain connections; tls: the lobby over TLS, as the game connects.\n");
@@ -1038,6 +1122,31 @@ int main(int argc, char** argv) {
                   H.Seconds, N / H.Seconds, H.Cpu, H.Cpu > 0 ? N / H.Cpu : 0.0);
     } catch (const std::exception& E) {
       std::printf("TLS hand-shakes failed: %s\n", E.what());
+      Sound = false;
+    }
+  }
+  if (Only.empty() || std::string("unfinished lines").find(Only) != std::string::npos) {
+    std::printf("Unfinished lines over TLS (the lobby's caps: %zu bytes a line, %zu for all):\n",
+                TServerConfig().MaxDataLine, TServerConfig().MaxUnfinishedInput);
+    std::printf("%-52s %8s %8s %8s %6s\n", "run", "idle MB", "peak MB", "after MB", "cut");
+    auto Show = [&](const std::string& What, const TUnfinished& U) {
+      std::printf("%-52s %8.1f %8.1f %8.1f %6d\n", What.c_str(), U.IdleMb, U.PeakMb, U.HoldingMb, U.Cut);
+      std::fflush(stdout);
+    };
+    try {
+      for (const int N : Quick ? std::vector<int>{10} : std::vector<int>{10, 100, 1000})
+        Show(std::to_string(N) + " users, each a line at the cap", UnfinishedLines(N, TServerConfig().MaxDataLine));
+      const TUnfinished Endless = UnfinishedLines(10, 15u << 20);
+      Show("10 users, each an endless 15 MB line", Endless);
+      if (Endless.PeakMb >= 96) {
+        std::printf("FAILED: ten endless lines took the server to %.1f MB\n", Endless.PeakMb);
+        Sound = false;
+      }
+      if (!Quick)
+        Show("the same with the old caps (16 MB a line, no budget)",
+             UnfinishedLines(10, 15u << 20, {std::to_string((16u << 20) + 2), std::to_string(std::size_t{1} << 40)}));
+    } catch (const std::exception& E) {
+      std::printf("unfinished lines failed: %s\n", E.what());
       Sound = false;
     }
   }

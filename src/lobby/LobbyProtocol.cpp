@@ -1,6 +1,7 @@
 #include "lobby/LobbyProtocol.h"
 
 #include "foundation/NumberText.h"
+#include "foundation/StringUtils.h"
 #include "lobby/VexilUtils.h"
 
 namespace {
@@ -58,11 +59,13 @@ std::string LobbyListLine(TLobbyCommand Command, std::initializer_list<std::stri
   return Join(R, Fixed, &Items);
 }
 
-TLobbyMessage ReadLobbyFields(const TLobbyCommandRow& Row, bool HasParams, std::string Params) {
+TLobbyMessage ReadLobbyFields(const TLobbyCommandRow& Row, bool HasParams, std::string_view Params) {
   TLobbyMessage M;
   M.Command = Row.Command;
   const int Fixed = RequiredFields(Row);
   M.Fields.reserve(static_cast<std::size_t>(Fixed));
+  // The fields are read off the line in one pass, each copied once.
+  TTokenReader Reader(Params);
   bool More = HasParams;
   for (int I = 0; I < Fixed; ++I) {
     if (!More) {
@@ -71,26 +74,25 @@ TLobbyMessage ReadLobbyFields(const TLobbyCommandRow& Row, bool HasParams, std::
       return M;
     }
     if (I == Fixed - 1 && Row.Last == lfRest) {
-      M.Fields.push_back(std::move(Params));
+      M.Fields.emplace_back(Reader.Rest());
       return M;
     }
-    More = Params.find(kVexilDelimiter) != std::string::npos;
-    M.Fields.push_back(Split(Params));
+    More = Reader.Rest().find(kVexilDelimiter) != std::string_view::npos;
+    M.Fields.emplace_back(Reader.Next(kVexilDelimiter));
   }
   if (Row.Last == lfList && More)
-    while (!Params.empty()) M.Fields.push_back(Split(Params));
+    while (!Reader.AtEnd()) M.Fields.emplace_back(Reader.Next(kVexilDelimiter));
   return M;
 }
 
-TLobbyReadResult ReadLobbyLine(std::string Line, TLobbyDirection Direction) {
+TLobbyReadResult ReadLobbyLine(std::string_view Line, TLobbyDirection Direction) {
   TLobbyReadResult R;
   const std::size_t Bar = Line.find(kVexilDelimiter);
-  R.Word = Line.substr(0, Bar);
+  R.Word = std::string(Line.substr(0, Bar));
   const TLobbyCommandRow* Row = FindLobbyCommand(R.Word, Direction);
   if (!Row) return R;
-  const bool HasParams = Bar != std::string::npos;
-  Line.erase(0, HasParams ? Bar + 1 : Line.size());
-  R.Message = ReadLobbyFields(*Row, HasParams, std::move(Line));
+  const bool HasParams = Bar != std::string_view::npos;
+  R.Message = ReadLobbyFields(*Row, HasParams, HasParams ? Line.substr(Bar + 1) : std::string_view());
   R.Result = R.Message.Complete ? lrRead : lrWrongFieldCount;
   return R;
 }

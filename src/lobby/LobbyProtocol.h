@@ -167,7 +167,7 @@ struct TLobbyMessage {
 
 // The fields of a line whose word named Row, from Params (the text after the word's "|";
 // HasParams false when the word stood alone).
-TLobbyMessage ReadLobbyFields(const TLobbyCommandRow& Row, bool HasParams, std::string Params);
+TLobbyMessage ReadLobbyFields(const TLobbyCommandRow& Row, bool HasParams, std::string_view Params);
 
 enum TLobbyRead {
   lrRead,
@@ -182,6 +182,6 @@ struct TLobbyReadResult {
   TLobbyMessage Message;
 };
 // A whole received line travelling the given way.
-TLobbyReadResult ReadLobbyLine(std::string Line, TLobbyDirection Direction);
+TLobbyReadResult ReadLobbyLine(std::string_view Line, TLobbyDirection Direction);
 // "The lobby's WORD line has N fields: names" for a refused line.
 std::string LobbyFieldCountError(const TLobbyCommandRow& Row);

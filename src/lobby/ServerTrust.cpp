@@ -60,6 +60,19 @@ std::string TServerTrust::PlainQuestion(const std::string& Host, int Port) {
          "unprotected: anyone on the way can read them, and log in as you. Connect without encryption?";
 }
 
+bool TServerTrust::ReachedOverTls(const std::string& Host, int Port) const {
+  return FStore.Read(SettingName(Host, Port, "Tls")) == "1" || LastLink(Host, Port) == llTls || Known(Host, Port);
+}
+
+TTrustDecision TServerTrust::HandshakeFailed(const std::string& Host, int Port) const {
+  if (!ReachedOverTls(Host, Port)) return {tvAsk, PlainQuestion(Host, Port)};
+  return {tvRefuse, "The encrypted connection to the VexilServer at " + Where(Host, Port) +
+                        " could not be made, though this server has spoken TLS before. The game does not connect "
+                        "to it without encryption: someone on the way may be tampering with the connection to make "
+                        "it fall back to one anyone can read. The server may also be too busy; please try again "
+                        "later."};
+}
+
 TLobbyLink TServerTrust::LastLink(const std::string& Host, int Port) const {
   const std::string L = FStore.Read(SettingName(Host, Port, "Link"));
   if (L == "tls") return llTls;
@@ -68,6 +81,9 @@ TLobbyLink TServerTrust::LastLink(const std::string& Host, int Port) const {
 }
 
 void TServerTrust::NoteLink(const std::string& Host, int Port, TLobbyLink Link) {
+  // Kept apart from the last link, so that no later connection can make the game forget it.
+  if (Link == llTls && FStore.Read(SettingName(Host, Port, "Tls")) != "1")
+    FStore.Write(SettingName(Host, Port, "Tls"), "1");
   if (Link == llNone || LastLink(Host, Port) == Link) return;
   FStore.Write(SettingName(Host, Port, "Link"), Link == llTls ? "tls" : "plain");
 }

@@ -4,7 +4,9 @@
 // trusted on first use: the player is shown its SHA-256 fingerprint and asked, and the
 // fingerprint is kept for that host and port. A known server whose certificate has changed is
 // refused with a warning that names both fingerprints. A server that does not speak TLS is
-// reached only after the player accepted that the password crosses the network unprotected.
+// reached only after the player accepted that the password crosses the network unprotected,
+// and only when it has never been reached over TLS: once it has, a failed hand-shake is an
+// error (someone on the way may be breaking it to make the game fall back to plain).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,12 @@ public:
 
   // The question before a connection to a server that does not speak TLS.
   static std::string PlainQuestion(const std::string& Host, int Port);
+  // The TLS hand-shake with Host:Port did not come through and no certificate was judged: the
+  // player is asked whether to go plain (PlainQuestion) only when the server was never reached
+  // over TLS; otherwise the connection is refused with a message that says why.
+  TTrustDecision HandshakeFailed(const std::string& Host, int Port) const;
+  // True once a connection to Host:Port has run over TLS or its certificate has been trusted.
+  bool ReachedOverTls(const std::string& Host, int Port) const;
   // The last kind of connection made to Host:Port (llNone: none yet), as the log-in window
   // shows it, and its record once a connection is made.
   TLobbyLink LastLink(const std::string& Host, int Port) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/NumberText.h"
+#include "foundation/StringUtils.h"
 #include "lobby/LobbyProtocol.h"
 #include "lobby/VexilUtils.h"
 
@@ -150,7 +151,7 @@ void TVexilConnection::TransportConnected() {
   FActive = true;
   ++FGeneration;
   FBuffer.clear();
-  FBufferPos = 0;
+  FBufferPos = FBufferScanned = 0;
   FQueue.clear();
   FFirstSent = 0;
   FCurrentSubject.clear();
@@ -187,7 +188,7 @@ void TVexilConnection::ConnectionEnded(bool ByServer) {
   FQueue.clear();
   FFirstSent = 0;
   FBuffer.clear();
-  FBufferPos = 0;
+  FBufferPos = FBufferScanned = 0;
   ClearUsers();
   if (ByServer) {
     // A client that reconnects must log in again and rejoin its subject by name.
@@ -205,8 +206,13 @@ void TVexilConnection::ProcessBuffer() {
   // soon as a handler closed the connection.
   const std::uint64_t Generation = FGeneration;
   while (FActive && FGeneration == Generation) {
-    const std::size_t End = FBuffer.find(kVexilLineEnd, FBufferPos);
-    if (End == std::string::npos) break;
+    // The bytes scanned before hold no line feed: a long line that comes in many pieces is
+    // walked once.
+    const std::size_t End = FBuffer.find(kVexilLineEnd, std::max(FBufferPos, FBufferScanned));
+    if (End == std::string::npos) {
+      FBufferScanned = FBuffer.size();
+      break;
+    }
     std::string Wire = FBuffer.substr(FBufferPos, End - FBufferPos);
     FBufferPos = End + 1;
     ProcessLine(std::move(Wire));
@@ -214,6 +220,7 @@ void TVexilConnection::ProcessBuffer() {
   if (!FActive || FGeneration != Generation) return;
   if (FBufferPos > 0) {
     FBuffer.erase(0, FBufferPos);
+    FBufferScanned -= std::min(FBufferScanned, FBufferPos);
     FBufferPos = 0;
   }
   if (FBuffer.size() > MaxReceiveBuffer) {
@@ -274,10 +281,10 @@ void TVexilConnection::ProcessCommand(const TLobbyMessage& M) {
       break;
     case lcPing: {
       SendLine(LobbyLine(lcPingReply));
-      std::string Pairs = M[0];
-      while (!Pairs.empty()) {
-        const std::string UserId = Split(Pairs);
-        const std::int32_t Ms = StrToInt(Split(Pairs));
+      TTokenReader Pairs(M[0]);
+      while (!Pairs.AtEnd()) {
+        const std::string UserId(Pairs.Next(kVexilDelimiter));
+        const std::int32_t Ms = StrToInt(Pairs.Next(kVexilDelimiter));
         if (TVexilUserPtr U = FindUser(UserId)) U->AddPing(Ms);
       }
       break;

@@ -132,6 +132,7 @@ private:
   std::uint64_t FGeneration = 0;
   std::string FBuffer;
   std::size_t FBufferPos = 0;
+  std::size_t FBufferScanned = 0;  // FBuffer up to here holds no line feed after FBufferPos
   std::deque<std::string> FQueue;  // framed lines; the first may be partly sent
   std::size_t FFirstSent = 0;
   TVexilUserPtr FOwnUser;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view kItem = "`";
+constexpr char kItem = '`';
 
 std::string Part(std::int64_t N, const char* Unit) {
   return IntToStr(N) + " " + Unit + (N == 1 ? "" : "s");
@@ -14,21 +14,21 @@ std::string Part(std::int64_t N, const char* Unit) {
 }  // namespace
 
 void TVexilServerStats::LoadFromString(std::string_view Text) {
-  std::string S(Text);
+  TTokenReader S(Text);
   TVexilServerStats N;
-  N.FTimeActive = StrToInt(NextToken(S, kItem));
-  N.FCurrentConnections = StrToInt(NextToken(S, kItem));
-  N.FTotalConnections = StrToInt(NextToken(S, kItem));
-  N.FCurrentSubjects = StrToInt(NextToken(S, kItem));
-  N.FTotalSubjects = StrToInt(NextToken(S, kItem));
-  N.FPeakConnections = StrToInt(NextToken(S, kItem));
-  N.FBytesRead = StrToFloat(NextToken(S, kItem));
-  N.FBytesWritten = StrToFloat(NextToken(S, kItem));
+  N.FTimeActive = StrToInt(S.Next(kItem));
+  N.FCurrentConnections = StrToInt(S.Next(kItem));
+  N.FTotalConnections = StrToInt(S.Next(kItem));
+  N.FCurrentSubjects = StrToInt(S.Next(kItem));
+  N.FTotalSubjects = StrToInt(S.Next(kItem));
+  N.FPeakConnections = StrToInt(S.Next(kItem));
+  N.FBytesRead = StrToFloat(S.Next(kItem));
+  N.FBytesWritten = StrToFloat(S.Next(kItem));
   *this = N;
 }
 
 std::string TVexilServerStats::SaveToString() const {
-  return Tokenize(kItem, FTimeActive, FCurrentConnections, FTotalConnections, FCurrentSubjects,
+  return Tokenize(std::string_view(&kItem, 1), FTimeActive, FCurrentConnections, FTotalConnections, FCurrentSubjects,
                   FTotalSubjects, FPeakConnections, FBytesRead, FBytesWritten);
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::string_view kField = "^";
-constexpr std::string_view kItem = "`";
+constexpr char kField = '^';
+constexpr char kItem = '`';
 
 std::string TwoDigits(int V) { return (V < 10 ? "0" : "") + std::to_string(V); }
 
@@ -22,18 +22,18 @@ TDateTime ReadDate(const std::string& Text) {
 // The glyph of field 14: width, height, then every colour column by column, each followed by
 // "`". Anything that does not read, a size beyond 32 x 32 or a wrong number of colours gives
 // an empty glyph: the size comes from another machine and must not be trusted.
-TUserGlyph ReadGlyph(std::string Field) {
+TUserGlyph ReadGlyph(std::string_view Field) {
   TUserGlyph Glyph;
-  const auto W = TryStrToInt(NextToken(Field, kItem));
-  const auto H = TryStrToInt(NextToken(Field, kItem));
+  TTokenReader Reader(Field);
+  const auto W = TryStrToInt(Reader.Next(kItem));
+  const auto H = TryStrToInt(Reader.Next(kItem));
   if (!W || !H || *W < 0 || *H < 0 || *W > TUserGlyph::MaxSize || *H > TUserGlyph::MaxSize)
     return {};
   Glyph.SetSize(*W, *H);
-  TTokenReader Reader(Field);
   for (int X = 0; X < *W; ++X)
     for (int Y = 0; Y < *H; ++Y) {
       if (Reader.AtEnd()) return {};
-      const auto C = TryStrToInt(Reader.Next('`'));
+      const auto C = TryStrToInt(Reader.Next(kItem));
       if (!C) return {};
       Glyph.SetPixel(X, Y, *C);
     }
@@ -73,24 +73,26 @@ std::size_t TUserGlyph::Index(int X, int Y) const {
 }
 
 void TVexilUser::LoadFromString(std::string_view Record) {
-  std::string S(Record);
+  // The fields are read off the record in one pass.
+  TTokenReader S(Record);
+  auto Next = [&S] { return std::string(S.Next(kField)); };
   TVexilUser U;
-  U.FUserId = NextToken(S, kField);
-  U.FPassword = NextToken(S, kField);
-  U.FFirstName = NextToken(S, kField);
-  U.FLastName = NextToken(S, kField);
-  U.FCity = NextToken(S, kField);
-  U.FCountry = NextToken(S, kField);
-  U.FEMail = NextToken(S, kField);
-  U.FHomePage = NextToken(S, kField);
-  U.FComments = NextToken(S, kField);
-  U.FFirstDate = ReadDate(NextToken(S, kField));
-  U.FSecondDate = ReadDate(NextToken(S, kField));
-  U.FServerNumber = StrToInt(NextToken(S, kField));
-  std::string Info = NextToken(S, kField);
-  while (!Info.empty()) U.FInfo.push_back(NextToken(Info, kItem));
-  U.FGlyph = ReadGlyph(NextToken(S, kField));
-  U.FIcq = NextToken(S, kField);
+  U.FUserId = Next();
+  U.FPassword = Next();
+  U.FFirstName = Next();
+  U.FLastName = Next();
+  U.FCity = Next();
+  U.FCountry = Next();
+  U.FEMail = Next();
+  U.FHomePage = Next();
+  U.FComments = Next();
+  U.FFirstDate = ReadDate(Next());
+  U.FSecondDate = ReadDate(Next());
+  U.FServerNumber = StrToInt(S.Next(kField));
+  TTokenReader Info(S.Next(kField));
+  while (!Info.AtEnd()) U.FInfo.emplace_back(Info.Next(kItem));
+  U.FGlyph = ReadGlyph(S.Next(kField));
+  U.FIcq = Next();
   U.FPings = FPings;
   *this = std::move(U);
 }
@@ -102,9 +104,9 @@ std::string TVexilUser::SaveToString() const {
       Glyph += IntToStr(FGlyph.Pixel(X, Y));
       Glyph += '`';
     }
-  return Tokenize(kField, FUserId, FPassword, FFirstName, FLastName, FCity, FCountry, FEMail,
+  return Tokenize(std::string_view(&kField, 1), FUserId, FPassword, FFirstName, FLastName, FCity, FCountry, FEMail,
                   FHomePage, FComments, VexilDateToStr(FFirstDate), VexilDateToStr(FSecondDate),
-                  FServerNumber, JoinStrings(FInfo, kItem), Glyph, FIcq);
+                  FServerNumber, JoinStrings(FInfo, std::string_view(&kItem, 1)), Glyph, FIcq);
 }
 
 void TVexilUser::AddPing(std::int32_t Milliseconds) {

@@ -1,5 +1,7 @@
 #include "lobby/VexilUtils.h"
 
+#include <algorithm>
+
 #include "foundation/NumberText.h"
 #include "foundation/StringUtils.h"
 
@@ -40,6 +42,18 @@ std::optional<std::string> UnescapeLine(std::string_view Wire) {
       return std::nullopt;
   }
   return Line;
+}
+
+namespace {
+bool IsControlByte(char C) { return static_cast<unsigned char>(C) < 0x20 || C == '\x7f'; }
+}  // namespace
+
+bool HasControlByte(std::string_view Text) { return std::any_of(Text.begin(), Text.end(), IsControlByte); }
+
+std::string PrintableText(std::string_view Text) {
+  std::string S(Text);
+  std::replace_if(S.begin(), S.end(), IsControlByte, ' ');
+  return S;
 }
 
 bool IsDottedAddress(std::string_view Host) {

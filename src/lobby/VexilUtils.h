@@ -22,5 +22,10 @@ std::string Split(std::string& S);
 std::string EscapeLine(std::string_view Line);
 std::optional<std::string> UnescapeLine(std::string_view Wire);
 
+// A control byte (below space, and DEL) in Text; such bytes have no business in a name or chat.
+bool HasControlByte(std::string_view Text);
+// Text with every control byte turned into a space, as chat is shown on a player's screen.
+std::string PrintableText(std::string_view Text);
+
 // True when Host splits at "." into exactly four parts that are each an integer.
 bool IsDottedAddress(std::string_view Host);

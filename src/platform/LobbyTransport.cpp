@@ -55,6 +55,7 @@ void TTcpLobbyTransport::StartAttempt() {
   ReleaseSocket();
   ++FGeneration;
   FPending.clear();
+  FPendingPos = 0;
   FDeliveryPosted = false;
   FDisconnectPending = false;
   FTcpConnected = false;
@@ -110,6 +111,7 @@ TLobbyLink TTcpLobbyTransport::Link() const {
 void TTcpLobbyTransport::Close() {
   ++FGeneration;
   FPending.clear();
+  FPendingPos = 0;
   FDeliveryPosted = false;
   FDisconnectPending = false;
   FHandshakeTimer->stop();
@@ -192,7 +194,15 @@ void TTcpLobbyTransport::HandshakeEnded() {
     if (Generation == FGeneration) AttemptEnded();
     return;
   }
-  const bool Yes = Prompter().Confirm(Verdict == vdAsk ? Message : TServerTrust::PlainQuestion(FHost, FPort));
+  // No certificate was judged: the hand-shake itself failed. A server reached over TLS before
+  // is never offered in plain.
+  const TTrustDecision Failed = FTrust.HandshakeFailed(FHost, FPort);
+  if (Verdict == vdNone && Failed.Verdict == tvRefuse) {
+    Prompter().ShowMessage(Failed.Message);
+    if (Generation == FGeneration) AttemptEnded();
+    return;
+  }
+  const bool Yes = Prompter().Confirm(Verdict == vdAsk ? Message : Failed.Message);
   if (Generation != FGeneration) return;  // closed meanwhile
   if (!Yes) {
     AttemptEnded();
@@ -243,7 +253,7 @@ void TTcpLobbyTransport::SocketError(QAbstractSocket::SocketError Error) {
   const unsigned Generation = FGeneration;
   // An error while connecting ends the attempt; one that comes with a disconnect is reported
   // before the bytes that came first would be: hand those on now.
-  if (!FPending.isEmpty()) Deliver(Generation, true);
+  if (HasPending()) Deliver(Generation, true);
   if (Generation != FGeneration) return;
   if (OnError) OnError(this, static_cast<int>(Error));
 }
@@ -259,17 +269,20 @@ void TTcpLobbyTransport::PostDelivery() {
 void TTcpLobbyTransport::Deliver(unsigned Generation, bool All) {
   if (Generation != FGeneration) return;  // a call posted for a connection since closed
   FDeliveryPosted = false;
-  if (!FPending.isEmpty()) {
+  if (HasPending()) {
     // One line at a time, the delivery of the rest posted first: a handler of the line that
     // runs a modal window (an event loop of its own) still receives the lines that came in the
     // same read, in their order, instead of finding them only after the window has closed.
-    const qsizetype End = All ? -1 : FPending.indexOf(kVexilLineEnd);
+    // The bytes are walked once: each line is handed on from where the last one ended.
+    const qsizetype End = All ? -1 : FPending.indexOf(kVexilLineEnd, FPendingPos);
     QByteArray Bytes;
     if (End < 0 || End + 1 == FPending.size()) {
-      Bytes = std::exchange(FPending, QByteArray());
+      Bytes = FPendingPos == 0 ? std::exchange(FPending, QByteArray()) : FPending.mid(FPendingPos);
+      FPending.clear();
+      FPendingPos = 0;
     } else {
-      Bytes = FPending.left(End + 1);
-      FPending.remove(0, End + 1);
+      Bytes = FPending.mid(FPendingPos, End + 1 - FPendingPos);
+      FPendingPos = End + 1;
       PostDelivery();
     }
     if (OnBytesReceived)
@@ -277,7 +290,7 @@ void TTcpLobbyTransport::Deliver(unsigned Generation, bool All) {
     if (Generation != FGeneration) return;
   }
   // The disconnect follows the last of the bytes that came before it.
-  if (FDisconnectPending && FPending.isEmpty()) {
+  if (FDisconnectPending && !HasPending()) {
     FDisconnectPending = false;
     if (OnDisconnected) OnDisconnected(this);
   }

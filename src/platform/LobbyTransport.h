@@ -4,7 +4,8 @@
 // host goes through; for any other the player is shown its fingerprint and asked (trust on first
 // use, kept in the settings per host and port), and a changed one is refused with a warning. A
 // server whose hand-shake fails (it does not speak TLS) is reached in plain only after the
-// player accepted the warning that the password then crosses the network unprotected. The
+// player accepted the warning that the password then crosses the network unprotected, and
+// never when it has been reached over TLS before: there the failure is an error. The
 // questions go through the prompter, each from a queued call, never from inside the socket's
 // own signals.
 //
@@ -93,6 +94,8 @@ private:
   QTimer* FHandshakeTimer = nullptr;
   unsigned FGeneration = 0;
   QByteArray FPending;
+  qsizetype FPendingPos = 0;  // FPending before this is handed on already
+  bool HasPending() const { return FPendingPos < FPending.size(); }
   bool FDeliveryPosted = false;
   bool FDisconnectPending = false;
   std::string FHost;

@@ -9,6 +9,7 @@
 
 #include "engine/Nation.h"
 #include "screens/GameSession.h"
+#include "lobby/VexilUtils.h"
 #include "screens/LobbyRules.h"
 #include "platform/Application.h"
 #include "platform/TextCodec.h"
@@ -103,7 +104,8 @@ void TfrmComms::showEvent(QShowEvent* Event) {
 }
 
 void TfrmComms::AddLine(int Channel, const std::string& Line) {
-  if (Channel >= 0 && Channel < 3) FMemos[Channel]->appendPlainText(ToQString(Line));
+  // A line from another machine may hold control bytes: they show as spaces.
+  if (Channel >= 0 && Channel < 3) FMemos[Channel]->appendPlainText(ToQString(PrintableText(Line)));
 }
 
 std::string TfrmComms::Lines(int Channel) const { return FromQString(FMemos[Channel]->toPlainText()); }

@@ -27,6 +27,7 @@
 #include "screens/WarNews.h"
 #include "lobby/VexilConnection.h"
 #include "lobby/VexilUser.h"
+#include "lobby/VexilUtils.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
@@ -321,10 +322,13 @@ void TLobbyScreen::SetServerMessage(const std::string& Text, std::uint32_t Color
 }
 
 void TLobbyScreen::vexilChatReceived(const std::string& Text, const std::string& Sender) {
-  FMemoChat->appendPlainText(ToQString(Sender + ": " + Text));
+  // Control bytes from the network show as spaces.
+  FMemoChat->appendPlainText(ToQString(PrintableText(Sender + ": " + Text)));
 }
 
-void TLobbyScreen::vexilShout(const std::string& Text) { FMemoChat->appendPlainText(ToQString("Quillfen: " + Text)); }
+void TLobbyScreen::vexilShout(const std::string& Text) {
+  FMemoChat->appendPlainText(ToQString(PrintableText("Quillfen: " + Text)));
+}
 
 void TLobbyScreen::vexilServerError(const std::string& Text) {
   if (FMain.vexil().LoggedIn())

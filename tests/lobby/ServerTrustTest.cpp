@@ -94,3 +94,44 @@ TEST(ServerTrust, WhatIsKeptAndWhatTheLogInWindowSays) {
   EXPECT_EQ(TServerTrust::FormatFingerprint(std::string("\x00\x0f\xa0\xff", 4)), "00:0F:A0:FF");
   EXPECT_EQ(TServerTrust::FormatFingerprint(""), "");
 }
+
+TEST(ServerTrust, AServerReachedOverTlsIsNeverOfferedInPlain) {
+  // What the game knows of lobby.example:4000 before its hand-shake fails.
+  struct TCase {
+    const char* What;
+    void (*Before)(TServerTrust&);
+    TTrustVerdict Verdict;
+  };
+  const TCase Cases[] = {
+      {"a server never reached is asked about plain", [](TServerTrust&) {}, tvAsk},
+      {"a server reached over TLS is refused",
+       [](TServerTrust& T) { T.NoteLink("lobby.example", 4000, llTls); }, tvRefuse},
+      {"a server whose certificate was trusted is refused",
+       [](TServerTrust& T) { T.Trust("lobby.example", 4000, A); }, tvRefuse},
+      {"a plain link after a TLS one does not make the game forget",
+       [](TServerTrust& T) {
+         T.NoteLink("lobby.example", 4000, llTls);
+         T.NoteLink("lobby.example", 4000, llPlain);
+       },
+       tvRefuse},
+      {"a server reached only in plain is asked about again",
+       [](TServerTrust& T) { T.NoteLink("lobby.example", 4000, llPlain); }, tvAsk},
+      {"TLS to another port says nothing of this one",
+       [](TServerTrust& T) { T.NoteLink("lobby.example", 4001, llTls); }, tvAsk},
+  };
+  for (const TCase& C : Cases) {
+    TMapStore Store;
+    TServerTrust Trust(Store);
+    C.Before(Trust);
+    const TTrustDecision D = Trust.HandshakeFailed("Lobby.Example", 4000);
+    EXPECT_EQ(D.Verdict, C.Verdict) << C.What;
+    if (D.Verdict == tvAsk) {
+      EXPECT_EQ(D.Message, TServerTrust::PlainQuestion("Lobby.Example", 4000)) << C.What;
+    }
+    if (D.Verdict == tvRefuse) {
+      EXPECT_NE(D.Message.find("Lobby.Example:4000"), std::string::npos) << C.What;
+      EXPECT_NE(D.Message.find("tampering"), std::string::npos) << C.What;
+      EXPECT_EQ(D.Message.find("Connect without encryption?"), std::string::npos) << C.What;
+    }
+  }
+}

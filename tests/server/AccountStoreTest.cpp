@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "server/AccountStore.h"
 #include "server/PasswordHash.h"
@@ -80,4 +81,28 @@ TEST(AccountStore, RefusesAFileOfANewerServerAndOneThatIsNoDatabase) {
   fclose(F);
   EXPECT_THROW(TAccountStore S(Junk), EAccountStore);
   EXPECT_THROW(TAccountStore S(Dir.File("no/such/folder/x.db")), EAccountStore);
+}
+
+TEST(AccountStore, TheDatabaseAndItsSideFilesAreTheOwnersAlone) {
+  TTempDir Dir;
+  const std::string Path = Dir.File("lobby.db");
+  const mode_t Old = ::umask(022);
+  auto Mode = [](const std::string& File) {
+    struct stat S {};
+    return ::stat(File.c_str(), &S) == 0 ? (S.st_mode & 0777) : 01000u;
+  };
+  {
+    TAccountStore S(Path);
+    TAccount A;
+    A.Name = "Ann";
+    A.Hash = "h";
+    ASSERT_TRUE(S.Create(A));
+    // Open: the write-ahead log and the shared-memory file are there beside it.
+    for (const char* Side : {"", "-wal", "-shm"}) EXPECT_EQ(Mode(Path + Side), 0600u) << Side;
+  }
+  // A file an older server left readable by everyone is the owner's alone once opened.
+  ::chmod(Path.c_str(), 0644);
+  { TAccountStore S(Path); }
+  EXPECT_EQ(Mode(Path), 0600u);
+  ::umask(Old);
 }

@@ -131,9 +131,10 @@ TEST(LobbyEndToEnd, AccountsRoomsAndRelayOverLoopback) {
     if (I < 15) Ann.C->SendChat("chat " + std::to_string(I));
     Ann.C->SendData("ORDERS|" + std::to_string(I) + "|");
   }
+  // A data line near the lobby's cap (1 MB on the wire), far longer than a saved game.
   std::string Big;
-  Big.reserve(2 << 20);
-  for (int I = 0; I < (2 << 20); ++I) Big += static_cast<char>((I * 7 + I / 256) & 0xff);
+  Big.reserve(900 << 10);
+  for (int I = 0; I < (900 << 10); ++I) Big += static_cast<char>((I * 7 + I / 256) & 0xff);
   Ann.C->SendData(Big);
   Bob.C->SendChat("from bob");
   ASSERT_TRUE(WaitUntil([&] { return Bob.Data.size() == 51 && Ann.Chat.size() == 1; }));

@@ -242,3 +242,90 @@ TEST(LobbyLimits, ARelayedLineIsOneBufferForAllItsGuests) {
   EXPECT_EQ(F.Core->DecodeLine(std::string_view(*ToBob[0]).substr(0, ToBob[0]->size() - 1)),
             "SEND|ann|DATA|ORDERS|1|");
 }
+
+TEST(LobbyLimits, AnUnfinishedLineIsHeldOnlyToItsCapAndItsMemoryIsGivenBack) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxDataLine = 1u << 20;
+  TCoreFixture F(C);
+  std::vector<std::string> Log;
+  F.Core->OnLog = [&](const std::string& T) { Log.push_back(T); };
+  const TSessionId Ann = F.NewUser("ann"), Bob = F.NewUser("bob");
+  F.Quiet({Ann, Bob});
+  const std::size_t Idle = F.Core->UnfinishedInput();
+  EXPECT_LT(Idle, 1000u);
+
+  // A data line that never ends, in the pieces a socket reads: cut once it passes the cap,
+  // holding no more than the cap and one piece meanwhile, and nothing once it is cut.
+  const std::string Piece = F.Core->EncodeLine("SEND|DATA|" + std::string(64 << 10, 'd')).substr(0, 64 << 10);
+  std::size_t Sent = 0, MostHeld = 0;
+  while (!F.Core->WantsClose(Ann) && Sent < (15u << 20)) {
+    F.Core->Receive(Ann, Sent == 0 ? std::string_view(Piece) : std::string_view(std::string(64 << 10, 'd')), F.Now);
+    Sent += 64 << 10;
+    MostHeld = std::max(MostHeld, F.Core->UnfinishedInput());
+  }
+  EXPECT_TRUE(F.Core->WantsClose(Ann));
+  EXPECT_EQ(Sent, (1u << 20) + (64u << 10));
+  EXPECT_LE(MostHeld, Idle + (1u << 20) + (64u << 10) + 64);
+  EXPECT_EQ(F.Lines(Ann), (TLines{"ERROR|Line too long"}));
+  EXPECT_EQ(Log.back(), "ann cut off: Line too long (1,114,112 bytes without a line end)");
+  EXPECT_LT(F.Core->UnfinishedInput(), Idle + 64);
+  EXPECT_EQ(F.Lines(Bob), TLines{"REMOVEGUEST|ann"});
+
+  // A long line that ends is handled, and what it took is given back.
+  const std::string Saved = "SEND|DATA|SAVED|" + std::string(900 << 10, 's');
+  const std::string Wire = F.Core->EncodeLine(Saved);
+  const TSessionId Cid = F.NewUser("cid");
+  F.Quiet({Cid, Bob});
+  for (std::size_t I = 0; I < Wire.size(); I += 64 << 10) F.Core->Receive(Cid, std::string_view(Wire).substr(I, 64 << 10), F.Now);
+  EXPECT_FALSE(F.Core->WantsClose(Cid));
+  EXPECT_EQ(F.Raw(Bob).size(), 1u);
+  EXPECT_LT(F.Core->UnfinishedInput(), Idle + 64);
+}
+
+TEST(LobbyLimits, UnfinishedLinesOfAllConnectionsHaveABudgetOfTheirOwn) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxDataLine = 1u << 20;
+  C.MaxUnfinishedInput = 7u << 19;  // three lines at the cap and a half
+  TCoreFixture F(C);
+  std::vector<TSessionId> Users;
+  for (const char* Name : {"ann", "bob", "cid", "dan"}) Users.push_back(F.NewUser(Name, std::string("10.0.1.") + Name[0]));
+  for (TSessionId U : Users) F.Quiet({U});
+  // Each holds most of a data line; the one whose line takes the lobby past its budget is cut.
+  for (TSessionId U : Users) {
+    F.Core->Receive(U, F.Core->EncodeLine("SEND|DATA|" + std::string(800 << 10, 'd')).substr(0, 800 << 10), F.Now);
+    F.Core->Receive(U, std::string(100 << 10, 'd'), F.Now);
+  }
+  for (std::size_t I = 0; I < 3; ++I) EXPECT_FALSE(F.Core->WantsClose(Users[I])) << I;
+  EXPECT_TRUE(F.Core->WantsClose(Users[3]));
+  EXPECT_EQ(F.Lines(Users[3]).front(), "ERROR|The lobby holds too many unfinished lines; please connect again later");
+  EXPECT_LE(F.Core->UnfinishedInput(), C.MaxUnfinishedInput);
+  // The others' lines still end and are relayed.
+  F.Core->Receive(Users[0], std::string(10, 'd') + "\n", F.Now);
+  EXPECT_FALSE(F.Core->WantsClose(Users[0]));
+}
+
+TEST(LobbyLimits, AFloodIsSummedUpInTheLogOnceAMinute) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxConnectionsPerAddress = 1;
+  C.PingInterval = 3'600'000;  // the user from the address stays
+  TCoreFixture F(C);
+  std::vector<std::string> Log;
+  F.Core->OnLog = [&](const std::string& T) { Log.push_back(T); };
+  F.NewUser("ann", "10.0.0.9");
+  Log.clear();
+  for (int I = 0; I < 3900; ++I) F.Core->Closed(F.Connect("10.0.0.9"), F.Now);
+  EXPECT_EQ(Log, (std::vector<std::string>{"10.0.0.9 refused: Too many connections from your address"}));
+  F.Now += 59'000;
+  F.Core->Tick(F.Now);
+  EXPECT_EQ(Log.size(), 1u);
+  F.Now += 1'000;
+  F.Core->Tick(F.Now);
+  ASSERT_EQ(Log.size(), 2u);
+  EXPECT_EQ(Log[1], "too many connections from one address: 3,899 more connections refused in the last minute");
+  // A quiet minute: the kind is forgotten, and its next line is logged as it is.
+  F.Now += 60'000;
+  F.Core->Tick(F.Now);
+  F.Core->Closed(F.Connect("10.0.0.9"), F.Now);
+  EXPECT_EQ(Log.size(), 3u);
+  EXPECT_EQ(Log.back(), "10.0.0.9 refused: Too many connections from your address");
+}

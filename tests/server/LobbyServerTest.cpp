@@ -146,7 +146,9 @@ TEST(LobbyServer, ALineShortOfItsCommandsFieldsIsRefusedAsABadLine) {
 }
 
 TEST(LobbyServer, RoomRequestsThatAreRefused) {
-  TCoreFixture F;
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxBadLines = 100;
+  TCoreFixture F(C);
   const TSessionId Ann = F.NewUser("ann");
   F.Quiet({Ann});
   const std::pair<std::string, std::string> Cases[] = {
@@ -156,15 +158,60 @@ TEST(LobbyServer, RoomRequestsThatAreRefused) {
       {"CREATESUBJECT||2|", "ERROR|A room's name has 1 to 200 characters"},
       {"CREATESUBJECT|" + std::string(201, 'r') + "|2|", "ERROR|A room's name has 1 to 200 characters"},
       {"CREATESUBJECT|Lobby Chat|0|", "ERROR|A room named \"Lobby Chat\" already exists"},
+      {"CREATESUBJECT|Tab\there|0|", "ERROR|A room's name has 1 to 200 characters"},
+      {"CREATESUBJECT|Del\x7f|0|", "ERROR|A room's name has 1 to 200 characters"},
+      // Names the game reads as game rooms come only from the game's own room creation.
+      {"CREATESUBJECT|~Fake;Standard.brmscen;4|0|", "ERROR|A room named like a game's room is made only by the game"},
+      {"CREATESUBJECT|%fake,ann,bob|0|", "ERROR|A room named like a game's room is made only by the game"},
+      {"CREATESUBJECT|~Fake;Standard.brmscen|2|", "ERROR|A new game's room is named game;scenario;version"},
+      {"CREATESUBJECT|~;Standard.brmscen;4|2|", "ERROR|A new game's room is named game;scenario;version"},
+      {"CREATESUBJECT|%fake,bob,cid|2|", "ERROR|A restored game's room names its players, you among them"},
+      {"CREATESUBJECT|%fake,ann,bob|3|", "ERROR|A restored game's room names its players, you among them"},
+      {"CREATESUBJECT|%fake|1|", "ERROR|A restored game's room names its players, you among them"},
+      {"CREATESUBJECT|Chat that begins|2|", "ERROR|Only a game's room, made by the game, has a player count"},
   };
   for (const auto& [Line, Answer] : Cases) {
     F.Say(Ann, Line);
     EXPECT_EQ(F.Lines(Ann), (TLines{Answer})) << Line;
   }
-  for (int I = 0; I < 5; ++I) F.Say(Ann, "CREATESUBJECT|Room " + std::to_string(I) + "|0|");
-  F.Quiet({Ann});
-  F.Say(Ann, "CREATESUBJECT|One more|0|");
-  EXPECT_EQ(F.Lines(Ann), (TLines{"ERROR|You are creating rooms too fast; please wait a minute"}));
+  for (const std::string Made : {"~War;Standard.brmscen;4", "%war,bob,ann"}) {
+    F.Say(Ann, "CREATESUBJECT|" + Made + "|2|");
+    EXPECT_EQ(F.Lines(Ann).front(), "ADDSUBJECT|" + Made) << Made;
+  }
+  F.Core->Closed(Ann, F.Now);
+  const TSessionId Again = F.NewUser("ann2", "10.0.0.2");
+  for (int I = 0; I < 5; ++I) F.Say(Again, "CREATESUBJECT|Room " + std::to_string(I) + "|0|");
+  F.Quiet({Again});
+  F.Say(Again, "CREATESUBJECT|One more|0|");
+  EXPECT_EQ(F.Lines(Again), (TLines{"ERROR|You are creating rooms too fast; please wait a minute"}));
+}
+
+TEST(LobbyServer, ChatReachesTheOthersWithoutControlBytesAndTheLogEscapesThem) {
+  using namespace std::string_literals;
+  TCoreFixture F;
+  std::vector<std::string> Log;
+  F.Core->OnLog = [&](const std::string& T) { Log.push_back(T); };
+  const TSessionId Ann = F.NewUser("ann"), Bob = F.NewUser("bob");
+  F.Quiet({Ann, Bob});
+  const std::pair<std::string, std::string> Cases[] = {
+      {"plain words", "plain words"},
+      {"nul\0inside"s, "nul inside"},
+      {"bell\a tab\t cr\r esc\x1b[2J", "bell  tab  cr  esc [2J"},
+      {"del\x7f", "del "},
+      {"\x1f\x01", "  "},
+      {"accents \xe9\xfc stay", "accents \xe9\xfc stay"},
+      {"bars | and ^ stay", "bars | and ^ stay"},
+  };
+  for (const auto& [Sent, Shown] : Cases) {
+    F.Say(Ann, "SEND|CHAT|" + Sent);
+    EXPECT_EQ(F.Raw(Bob), (TLines{"SEND|ann|CHAT|" + Shown})) << Shown;
+  }
+  // A name with control bytes is logged escaped, whole, and says where it came from.
+  const TSessionId Eve = F.Connect("10.0.0.66");
+  F.Say(Eve, "LOGIN|a\0b\x1b[31m\\|Brenmoor|pw"s);
+  EXPECT_EQ(Log.back(), "failed log-in as \"a\\x00b\\x1b[31m\\\\\" from 10.0.0.66");
+  F.Say(Ann, "CREATESUBJECT|caf\xe9|0|");
+  EXPECT_EQ(Log.back(), "ann made the room \"caf\\xe9\"");
 }
 
 TEST(LobbyServer, ChatAndDataGoToTheOtherGuestsInOrder) {
@@ -379,12 +426,13 @@ TEST(LobbyServer, LinesAreScrambledWithTheGamesKey) {
   TCoreFixture F;
   const TSessionId Ann = F.NewUser("ann"), Bob = F.NewUser("bob");
   F.Quiet({Ann, Bob});
-  std::string Chat = "SEND|CHAT|";
-  for (int C = 1; C < 256; ++C) Chat += std::string(8, static_cast<char>(C));
-  F.Say(Ann, Chat);
+  // Data carries every byte as it came (chat shows control bytes as spaces: see below).
+  std::string Data = "SEND|DATA|";
+  for (int C = 0; C < 256; ++C) Data += std::string(8, static_cast<char>(C));
+  F.Say(Ann, Data);
   const std::string Wire = F.Core->TakeOutput(Bob);
   EXPECT_EQ(Wire.find("SEND|"), std::string::npos);
   EXPECT_EQ(Wire.find('\n'), Wire.size() - 1);
   EXPECT_EQ(F.Core->DecodeLine(std::string_view(Wire).substr(0, Wire.size() - 1)),
-            "SEND|ann|CHAT|" + Chat.substr(10));
+            "SEND|ann|DATA|" + Data.substr(10));
 }

@@ -28,6 +28,9 @@ public:
   // One capture per connection, in the order they came.
   const std::vector<std::unique_ptr<TCapture>>& Captures() const { return FCaptures; }
   int Refused() const { return FRefused; }
+  // From now on connections that begin a TLS hand-shake are closed (or passed on again), as
+  // by someone on the path who breaks the hand-shake.
+  void SetRefuseTls(bool Value) { FRefuseTls = Value; }
 
 private:
   void Relay(QTcpSocket* Game) {

@@ -24,6 +24,8 @@ struct TServerOptions {
   bool Trusted = true;
   // --tls-cert and --tls-key; empty: the server's own beside the database.
   std::string CertificateFile, KeyFile;
+  // More options, after the test's own (so a later one overrides, as --max-per-address).
+  QStringList More;
 };
 
 class TServerProcess {
@@ -43,6 +45,7 @@ public:
     QStringList Args{"--bind", "127.0.0.1", "--port", "0", "--db", QString::fromStdString(FDb),
                      "--hash-cost", "1", "--ping-interval", "300", "--max-per-address", "0"};
     if (FOptions.AllowPlain) Args << "--allow-plain";
+    Args << FOptions.More;
     if (!FOptions.CertificateFile.empty())
       Args << "--tls-cert" << QString::fromStdString(FOptions.CertificateFile) << "--tls-key"
            << QString::fromStdString(FOptions.KeyFile);

@@ -9,6 +9,10 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -34,7 +38,7 @@ const char* kKey = "MorqTeln";
 struct TGame {
   std::unique_ptr<TVexilConnection> C;
   TStringEncryptor Scrambler{kKey};
-  std::vector<std::string> Failures, Added;
+  std::vector<std::string> Failures, Added, Errors;
   bool LoggedIn = false, Disconnected = false;
 
   explicit TGame(int Port, bool Plain = false) {
@@ -43,6 +47,7 @@ struct TGame {
     C->OnLoginFailed = [this](auto*, const std::string& S) { Failures.push_back(S); };
     C->OnAddUser = [this](auto*, const TVexilUserPtr& U) { Added.push_back(U->UserId()); };
     C->OnDisconnected = [this](auto*) { Disconnected = true; };
+    C->OnServerError = [this](auto*, const std::string& S) { Errors.push_back(S); };
   }
   bool LogIn(const std::string& Name, const std::string& Password, bool New) {
     C->OnConnected = [=, this](auto*) {
@@ -92,7 +97,82 @@ void SendAgain(int Port, const QByteArray& Bytes) {
   });
 }
 
+// A TLS 1.2 client offering only Ciphers: true when the lobby finishes the hand-shake with it.
+bool Tls12HandshakeWith(int Port, const char* Ciphers) {
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> Ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+  SSL_CTX_set_min_proto_version(Ctx.get(), TLS1_2_VERSION);
+  SSL_CTX_set_max_proto_version(Ctx.get(), TLS1_2_VERSION);
+  if (SSL_CTX_set_cipher_list(Ctx.get(), Ciphers) != 1) {
+    ADD_FAILURE() << "this client cannot offer " << Ciphers;
+    return false;
+  }
+  const int Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval Wait{5, 0};
+  ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Wait, sizeof Wait);
+  sockaddr_in To{};
+  To.sin_family = AF_INET;
+  To.sin_port = htons(static_cast<uint16_t>(Port));
+  To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool Done = false;
+  if (::connect(Fd, reinterpret_cast<sockaddr*>(&To), sizeof To) == 0) {
+    SSL* S = SSL_new(Ctx.get());
+    SSL_set_fd(S, Fd);
+    Done = SSL_connect(S) == 1;
+    SSL_free(S);
+  }
+  ::close(Fd);
+  return Done;
+}
+
+// A game that connects while Others hold the lobby's room: what it is told, over TLS.
+std::vector<std::string> RefusalOf(int Port) {
+  TGame Late(Port);
+  Late.C->OnConnected = [&](auto*) { Late.C->Login("late", "pw"); };
+  Late.C->SetActive(true);
+  EXPECT_TRUE(WaitUntil([&] { return Late.Disconnected; }));
+  EXPECT_TRUE(Late.Failures.empty());
+  return Late.Errors;
+}
+
 }  // namespace
+
+TEST(LobbyTls, AGameRefusedForTheLobbysLimitsReadsWhyOverTls) {
+  TTempDir Dir;
+  TServerOptions Options;
+  Options.More = {"--max-per-address", "1"};
+  TServerProcess Server(Dir.File("lobby.db"), Options);
+  ASSERT_NO_FATAL_FAILURE(Server.Start());
+  TGame Ann(Server.Port());
+  ASSERT_TRUE(Ann.LogIn("ann", "pw-ann", true));
+  EXPECT_EQ(RefusalOf(Server.Port()), (std::vector<std::string>{"Too many connections from your address"}));
+  EXPECT_TRUE(Ann.C->LoggedIn());
+  Ann.C->SetActive(false);
+  EXPECT_EQ(Server.Stop(), 0);
+
+  Options.More = {"--max-connections", "1"};
+  TServerProcess Full(Dir.File("lobby.db"), Options);
+  ASSERT_NO_FATAL_FAILURE(Full.Start());
+  TGame Bob(Full.Port());
+  ASSERT_TRUE(Bob.LogIn("ann", "pw-ann", false));
+  EXPECT_EQ(RefusalOf(Full.Port()), (std::vector<std::string>{"The lobby is full; please try again later"}));
+  EXPECT_EQ(Full.Stop(), 0);
+}
+
+TEST(LobbyTls, TlsTwelveIsSpokenOnlyWithForwardSecretAeadSuites) {
+  TTempDir Dir;
+  TServerProcess Server(Dir.File("lobby.db"));
+  ASSERT_NO_FATAL_FAILURE(Server.Start());
+  const std::pair<const char*, bool> Cases[] = {
+      {"ECDHE-ECDSA-AES128-SHA256:ECDHE-ECDSA-AES256-SHA384:ECDHE-ECDSA-AES128-SHA:ECDHE-ECDSA-AES256-SHA", false},
+      {"AES128-SHA256:AES256-SHA256:AES128-SHA:AES256-SHA", false},
+      {"AES128-GCM-SHA256:AES256-GCM-SHA384", false},  // no forward secrecy
+      {"ECDHE-ECDSA-AES128-GCM-SHA256", true},
+      {"ECDHE-ECDSA-AES256-GCM-SHA384", true},
+      {"ECDHE-ECDSA-CHACHA20-POLY1305", true},
+  };
+  for (const auto& [Ciphers, Spoken] : Cases) EXPECT_EQ(Tls12HandshakeWith(Server.Port(), Ciphers), Spoken) << Ciphers;
+  EXPECT_EQ(Server.Stop(), 0);
+}
 
 TEST(LobbyTls, TheSystemHasATlsBackend) {
   // Qt's TLS plugins come with Debian's libqt6network6 and load libssl3 at run time.

@@ -35,6 +35,7 @@
 #include "server/LoopbackRelay.h"
 #include "server/ServerProcess.h"
 #include "support/GuiTest.h"
+#include "ui/CommsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/LobbyDialogs.h"
 #include "ui/LoginForm.h"
@@ -744,6 +745,29 @@ TEST_F(LoginToLobbyTest, AServerErrorIsAMessageBeforeTheLogin) {
   EXPECT_EQ(Prompter.Messages().back(), "VexilServer Error: Room is full");
 }
 
+TEST_F(LoginToLobbyTest, ChatFromTheNetworkShowsControlBytesAsSpaces) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> Cases[] = {
+      {"nul\0inside"s, "nul inside"},
+      {"bell\a tab\t cr\r esc\x1b[2J", "bell  tab  cr  esc [2J"},
+      {"del\x7f end", "del  end"},
+      {"two\nlines", "two lines"},
+  };
+  auto* Memo = Child<QPlainTextEdit>(*Main().pnlLobby(), "memoChat");
+  TfrmComms& Comms = Main().Forms()->Comms();
+  for (const auto& [Sent, Shown] : Cases) {
+    Memo->clear();
+    Main().lobby().vexilChatReceived(Sent, "bob");
+    EXPECT_EQ(Memo->toPlainText().toStdString(), "bob: " + Shown);
+    Memo->clear();
+    Main().lobby().vexilShout(Sent);
+    EXPECT_EQ(Memo->toPlainText().toStdString(), "Quillfen: " + Shown);
+    Comms.AddLine(1, "Germany> " + Sent);
+    EXPECT_EQ(Comms.Lines(1), "Germany> " + Shown);
+    Child<QPlainTextEdit>(Comms, "memoAllied")->clear();
+  }
+}
+
 TEST_F(LoginToLobbyTest, StatisticsThatComeTwiceBeforeTheirDialogIsUpOpenItOnce) {
   // Every modal window that comes up is counted and closed, however many there are.
   int Opened = 0;
@@ -870,6 +894,36 @@ TEST_F(PlainServerTest, AServerWithoutTlsIsReachedOnlyAfterTheWarning) {
     Click(W, "btnCancel");
   });
   Click(*Main().pnlTitle(), "btnLogin");
+}
+
+// Someone on the path to a server the game has reached over TLS breaks the hand-shake (as does
+// a server that closes at once): the game says so and never offers to go on in plain.
+TEST_F(LoginToLobbyTest, AServerReachedOverTlsIsNeverOfferedInPlain) {
+  TLoopbackRelay Path(Server->Port());
+  const std::string Where = "127.0.0.1:" + std::to_string(Path.Port());
+  LogIn("ann", "pw-ann", true, Path.Port());
+  ASSERT_TRUE(RunUntil([&] { return Main().FrontScreen() == Main().pnlLobby(); }, 15000));
+  EXPECT_EQ(Main().vexil().Link(), llTls);
+  Prompter.AnswerYes();
+  Main().login().btnVexilDisconnectClick();
+
+  Path.SetRefuseTls(true);
+  // No answer is scripted: a question to go plain would fail the test.
+  const std::size_t Asked = Prompter.Prompts().size(), Told = Prompter.Messages().size();
+  LogIn("ann", "pw-ann", false, Path.Port());
+  ASSERT_TRUE(RunUntil([&] { return Prompter.Messages().size() == Told + 2; }, 15000));
+  for (std::size_t I = Asked; I < Prompter.Prompts().size(); ++I)
+    EXPECT_NE(Prompter.Prompts()[I].Kind, pkConfirm) << Prompter.Prompts()[I].Text;
+  const std::string Refusal = Prompter.Messages()[Told];
+  EXPECT_NE(Refusal.find("The encrypted connection to the VexilServer at " + Where + " could not be made"), std::string::npos)
+      << Refusal;
+  EXPECT_NE(Refusal.find("tampering"), std::string::npos);
+  EXPECT_EQ(Prompter.Messages().back(), "Could not connect to VexilServer at " + Where + ".");
+  EXPECT_EQ(Path.Refused(), 1);
+  EXPECT_EQ(Main().vexil().Link(), llNone);
+  for (std::size_t I = 1; I < Path.Captures().size(); ++I) EXPECT_TRUE(Path.Captures()[I]->Up.isEmpty());
+  EXPECT_EQ(Main().FrontScreen(), Main().pnlTitle());
+  EXPECT_TRUE(LoginShown());
 }
 
 }  // namespace
