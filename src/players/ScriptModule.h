@@ -50,6 +50,10 @@ struct TBrainReport {
     brRun,
     // A run took more than the step budget and was ended there (as brRun).
     brSteps,
+    // A run's texts and arrays took more than the memory budget (as brRun).
+    brMemory,
+    // A run gave more orders than a turn may (as brRun).
+    brOrders,
   };
   TKind Kind = brRun;
   const TNation* Nation = nullptr;
@@ -66,6 +70,21 @@ public:
   // that does not stop the game. Steps, not time: whether and where a turn ends must not
   // depend on the machine or its load, so that a game of computer players replays alike.
   static constexpr std::uint64_t TurnStepBudget = 10'000'000;
+  // The bytes a computer player's texts and arrays may hold at once in a turn (its variables
+  // from earlier turns included; TFuncs::SetMemoryBudget). Sound scripts hold some kilobytes;
+  // the budget lets a script hold four texts of the longest length the language allows.
+  static constexpr std::uint64_t TurnMemoryBudget = std::uint64_t{64} << 20;
+  // The orders a turn may give: order records, chat lines and printed lines alike, and the
+  // bytes of their texts. Sound scripts give some tens a turn.
+  static constexpr std::uint64_t TurnOrderBudget = 5'000;
+  static constexpr std::uint64_t TurnOrderBytesBudget = std::uint64_t{1} << 20;
+  // The bytes of names and values a nation's brain data may hold (it lives with the nation,
+  // from turn to turn and in saved games).
+  static constexpr std::uint64_t BrainDataBudget = std::uint64_t{1} << 20;
+  // The longest script file a computer player reads: far beyond any sound script (the
+  // default script is some 60 KB, 1,550 lines), so that a file that is no script is refused
+  // before its compile takes the machine's memory.
+  static constexpr std::uint64_t MaxScriptFileBytes = std::uint64_t{1} << 20;
 
   TdmScript();
   ~TdmScript();
@@ -147,6 +166,20 @@ public:
   // (0 and false when the last turn ran no brain).
   std::uint64_t LastTurnSteps() const { return FLastTurnSteps; }
   bool LastTurnOverBudget() const { return FLastTurnOverBudget; }
+  // The most bytes the last turn's texts and arrays held at once, and the orders it gave (with
+  // its chat and printed lines).
+  std::uint64_t LastTurnPeakBytes() const { return FLastTurnPeakBytes; }
+  std::uint64_t LastTurnOrders() const { return FTurnOrders; }
+
+  // --- Costs and budgets of the run, for the game functions ---
+  // Dear work of a game function: the run pays Steps more (TFuncs::ChargeSteps).
+  void Charge(std::uint64_t Steps) { FFuncs.ChargeSteps(Steps); }
+  // The steps of one path search over the engine's map: one per eight zones and zone
+  // neighbours, what a search that settles the whole map looks at.
+  std::uint64_t PathSearchSteps();
+  // Counts one order, chat line or printed line of Bytes bytes against the turn's budgets;
+  // raises EOrderBudget beyond them.
+  void SendOut(std::size_t Bytes);
 
   // The turn as the impulse's steps call it (TImpulseHooks::OnComputerTurn): RunTurn on the
   // machine that runs the rules, for the module's engine.
@@ -210,6 +243,13 @@ private:
   TRandomGenerator FRandom;
   std::uint64_t FLastTurnSteps = 0;
   bool FLastTurnOverBudget = false;
+  std::uint64_t FLastTurnPeakBytes = 0;
+  std::uint64_t FTurnOrders = 0;
+  std::uint64_t FTurnOrderBytes = 0;
+  // PathSearchSteps of the map of FPathMap (recounted for another engine or map).
+  const TBrenmoorEngine* FPathEngine = nullptr;
+  std::int32_t FPathZones = -1;
+  std::uint64_t FPathSteps = 1;
   // Per brain: where its script came from (the nation's file name, or the built-in default
   // script), and the failures of its runs already told in this game.
   std::array<std::string, BrainCount> FScriptSource;

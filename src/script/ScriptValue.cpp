@@ -1,5 +1,6 @@
 #include "script/ScriptValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -337,7 +338,10 @@ int ValueCompareSlow(const TValue& A, const TValue& B) {
     return X < Y ? -1 : (X > Y ? 1 : 0);
   }
   if (A.Kind() == vkString && B.Kind() == vkString) {
-    const int C = A.AsString().compare(B.AsString());
+    const std::string& X = *A.IfString();
+    const std::string& Y = *B.IfString();
+    TValueMeter::Work(std::min(X.size(), Y.size()));
+    const int C = X.compare(Y);
     return C < 0 ? -1 : (C > 0 ? 1 : 0);
   }
   if (A.Kind() == vkBoolean && B.Kind() == vkBoolean) return int(A.AsBoolean()) - int(B.AsBoolean());
