@@ -85,6 +85,12 @@ std::uint64_t TdmScript::PathSearchSteps() {
 }
 
 void TdmScript::SendOut(std::size_t Bytes) {
+  // Counted afresh for every run (a turn's compile and its run, a test compile).
+  if (FFuncs.RunSerial() != FOrdersRun) {
+    FOrdersRun = FFuncs.RunSerial();
+    FTurnOrders = 0;
+    FTurnOrderBytes = 0;
+  }
   if (++FTurnOrders > TurnOrderBudget)
     throw EOrderBudget("The run gave more than " + IntToStr(static_cast<std::int64_t>(TurnOrderBudget)) + " orders");
   FTurnOrderBytes += Bytes;
@@ -217,16 +223,15 @@ void TdmScript::ReportRunFailure(const TNation& Nation, const TBrenmoorBrain& Br
              " stands idle for the rest of this turn.";
   } else if (Memory) {
     R.Kind = TBrainReport::brMemory;
-    R.Text = "The script of " + Name + " took too much memory: its texts and arrays took more than " +
-             IntToStr(static_cast<std::int64_t>(FFuncs.MemoryBudget() >> 20)) + " MiB and it was ended in " + Where +
-             ". What it held is given back and its variables start the next turn empty; the orders it gave before stand; " +
+    R.Text = "The script of " + Name + " took too much memory and was ended in " + Where + ": " + Sentence(MessageOf(Error)) +
+             " What it held is given back and its variables start its next turn empty; the orders it gave before stand; " +
              Name + " stands idle for the rest of this turn.";
   } else if (Orders) {
     R.Kind = TBrainReport::brOrders;
-    R.Text = "The script of " + Name + " gave too many orders: its turn gave more than " +
-             IntToStr(static_cast<std::int64_t>(TurnOrderBudget)) + " orders, chat and printed lines, or more than " +
-             IntToStr(static_cast<std::int64_t>(TurnOrderBytesBudget >> 10)) + " KiB of them, and was ended in " + Where +
-             ". The orders it gave before stand; " + Name + " stands idle for the rest of this turn.";
+    R.Text = "The script of " + Name + " gave too many orders and was ended in " + Where + ": " + Sentence(MessageOf(Error)) +
+             " (A turn may give " + IntToStr(static_cast<std::int64_t>(TurnOrderBudget)) + " orders, chat and printed lines, of " +
+             IntToStr(static_cast<std::int64_t>(TurnOrderBytesBudget)) + " bytes at most.) The orders it gave before stand; " +
+             Name + " stands idle for the rest of this turn.";
   } else {
     R.Kind = TBrainReport::brRun;
     R.Text = "The script of " + Name + " failed in " + Where + ": " + Sentence(MessageOf(Error)) + " " + Name +
@@ -301,7 +306,6 @@ bool TdmScript::RunTurn(std::int32_t Impulse, bool Host) {
   FLastTurnOverBudget = false;
   FLastTurnPeakBytes = 0;
   FTurnOrders = 0;
-  FTurnOrderBytes = 0;
   if (!Host || !FEngine || Impulse < 0) return false;
   const std::int32_t Slot = Impulse % 7;
   if (Slot >= FEngine->GetMajorCount() || Slot >= FEngine->GetNationCount()) return false;

@@ -166,8 +166,8 @@ public:
   // (0 and false when the last turn ran no brain).
   std::uint64_t LastTurnSteps() const { return FLastTurnSteps; }
   bool LastTurnOverBudget() const { return FLastTurnOverBudget; }
-  // The most bytes the last turn's texts and arrays held at once, and the orders it gave (with
-  // its chat and printed lines).
+  // The most bytes the last turn's texts and arrays held at once, and the orders its run gave
+  // (with its chat and printed lines).
   std::uint64_t LastTurnPeakBytes() const { return FLastTurnPeakBytes; }
   std::uint64_t LastTurnOrders() const { return FTurnOrders; }
 
@@ -244,6 +244,8 @@ private:
   std::uint64_t FLastTurnSteps = 0;
   bool FLastTurnOverBudget = false;
   std::uint64_t FLastTurnPeakBytes = 0;
+  // The orders of the run of FOrdersRun (TFuncs::RunSerial) and their bytes.
+  std::uint64_t FOrdersRun = 0;
   std::uint64_t FTurnOrders = 0;
   std::uint64_t FTurnOrderBytes = 0;
   // PathSearchSteps of the map of FPathMap (recounted for another engine or map).

@@ -131,7 +131,8 @@ void TFuncs::RefuseBytes() {
 }
 
 TFuncs::TStepCount TFuncs::StartSteps(std::uint64_t Retained) {
-  const TStepCount Was{FStepsStart, FStepsLeft, FBase, FLimit, FPeak, Active()};
+  const TStepCount Was{FStepsStart, FStepsLeft, FBase, FLimit, FPeak, Active(), FRunSerial};
+  FRunSerial = ++FRunsStarted;
   FStepsStart = FStepsLeft = FStepBudget ? FStepBudget + 1 : ~std::uint64_t{0};
   FBase = Held() - static_cast<std::int64_t>(Retained);
   FLimit = FMemoryBudget ? FBase + static_cast<std::int64_t>(FMemoryBudget) : INT64_MAX;
@@ -147,6 +148,7 @@ void TFuncs::ResumeSteps(const TStepCount& Count) {
   FLimit = Count.Limit;
   FPeak = Count.Peak;
   SetActive(Count.Active);
+  FRunSerial = Count.Serial;
 }
 
 void TFuncs::AddListener(TListener* L) {

@@ -150,6 +150,7 @@ public:
     std::int64_t Limit;
     std::int64_t Peak;
     TValueMeter* Active;
+    std::uint64_t Serial;
   };
   TStepCount StartSteps(std::uint64_t Retained = 0);
   // Carries on the count that StartSteps interrupted (a run that another run's message
@@ -157,6 +158,9 @@ public:
   void ResumeSteps(const TStepCount& Count);
   std::uint64_t StepsTaken() const { return FStepsStart - FStepsLeft; }
   std::uint64_t PeakBytes() const { return FPeak > FBase ? static_cast<std::uint64_t>(FPeak - FBase) : 0; }
+  // A number of the run under way, another for every run started (a host counts what a run
+  // gives by it).
+  std::uint64_t RunSerial() const { return FRunSerial; }
   void Step() {
     if (--FStepsLeft == 0) [[unlikely]]
       StepsSpent();
@@ -208,6 +212,8 @@ private:
   std::uint64_t FStepsLeft = ~std::uint64_t{0};
   // TValueMeter::Held less what the run's script holds, at the start of the run.
   std::int64_t FBase = 0;
+  std::uint64_t FRunSerial = 0;
+  std::uint64_t FRunsStarted = 0;
 };
 
 // Registers the built-in functions of the language (statements, operators, the library) in
