@@ -89,8 +89,8 @@ std::int64_t UnitForce(const TUnit* Unit, TUnitKinds Kinds, std::int32_t (*Weigh
 // neutral), by the types of the selected kinds.
 TValue ZoneForce(TdmScript& S, const TArgList& A, std::int32_t (*Weight)(int)) {
   const TBrenmoorZone* Zone = S.ValidZoneArgument(A);
-  // The zone's units one by one: the run pays a step for every four.
-  S.Charge(static_cast<std::uint64_t>(Zone->GetUnitCount()) / 4);
+  // The zone's units one by one, each by its sixteen types: the run pays a step for each.
+  S.Charge(static_cast<std::uint64_t>(Zone->GetUnitCount()));
   const TNation* Player = S.Player();
   const bool Allied = TdmScript::BoolArg(A, 1);
   const bool Enemy = TdmScript::BoolArg(A, 2);

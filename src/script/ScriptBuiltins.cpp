@@ -326,8 +326,9 @@ void AddBuiltinFunctions(TFuncs& Funcs) {
   Simple("pos", P{{S, S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) {
     const std::string& Sub = TextOf(Value(Args, 0));
     const std::string& Text = TextOf(Value(Args, 1));
-    // A search in time linear in the two texts, paid for by the run.
-    TValueMeter::Work(Text.size() + Sub.size());
+    // A search in time linear in the two texts, paid for by the run: it looks at a byte a few
+    // times more slowly than a copy takes it.
+    TValueMeter::Work(4 * (Text.size() + Sub.size()));
     R = FindText(Sub, Text);
   });
   Simple("StrToInt", P{{S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) {
