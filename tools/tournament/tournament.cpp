@@ -634,15 +634,15 @@ int main(int Argc, char** Argv) {
       StepTurns += T.Turns;
       OverBudget += T.OverBudget;
     }
-    std::printf("\n  script steps of a turn: %.0f on average, at most %llu (the budget of a turn is %llu); turns ended by the "
-                "budget %d",
-                StepTurns ? static_cast<double>(Steps) / StepTurns : 0.0, static_cast<unsigned long long>(StepsMax),
-                static_cast<unsigned long long>(TdmScript::TurnStepBudget), OverBudget);
     std::uint64_t BytesMax = 0, OrdersMax = 0;
     for (const TPowerPlay& T : Totals) BytesMax = std::max(BytesMax, T.BytesMax), OrdersMax = std::max(OrdersMax, T.OrdersMax);
     std::printf("\n  texts and arrays of a turn at most %llu bytes (the budget is %llu); orders of a turn at most %llu (the budget "
                 "is %llu)", static_cast<unsigned long long>(BytesMax), static_cast<unsigned long long>(TdmScript::TurnMemoryBudget),
                 static_cast<unsigned long long>(OrdersMax), static_cast<unsigned long long>(TdmScript::TurnOrderBudget));
+    std::printf("\n  script steps of a turn: %.0f on average, at most %llu (the budget of a turn is %llu); turns ended by the "
+                "budget %d",
+                StepTurns ? static_cast<double>(Steps) / StepTurns : 0.0, static_cast<unsigned long long>(StepsMax),
+                static_cast<unsigned long long>(TdmScript::TurnStepBudget), OverBudget);
   }
   std::printf("\n  script errors %d; stopped games %d\n  order kinds given in every game:", Errors, Faults);
   for (int C : *GameCodes) std::printf(" %s", OrderName(C));
