@@ -1,5 +1,6 @@
 // The script compiler's time and memory on scripts of 0.25, 1, 4 and 8 MB: the default script's
-// constants once and its statements over and over, compiled against the game's registry. The
+// constants once and its statements over and over, and the densest common statements, compiled
+// against the game's registry. The
 // memory is what the heap held at most during the compile beyond what it held before, and what
 // the compiled tree keeps, each per byte of script (counters peak_per_byte and kept_per_byte),
 // counted by this program's own operator new.
@@ -54,10 +55,18 @@ std::string ScriptOfSize(std::size_t Bytes) {
   return Text;
 }
 
-void BM_CompileScript(benchmark::State& State) {
+// The densest script of the language's common statements: an assignment of three operators
+// between four variables, over and over (some four nodes for every three characters).
+std::string DenseScriptOfSize(std::size_t Bytes) {
+  std::string Text = "a := 1; b := 2; c := 3; d := 4;\n";
+  while (Text.size() < Bytes) Text += "a := a+b-c*d; ";
+  return Text;
+}
+
+void CompileScript(benchmark::State& State, std::string (*Script)(std::size_t)) {
   const std::size_t Bytes = static_cast<std::size_t>(State.range(0)) * 1024;
   TdmScript Module;
-  const std::string Text = ScriptOfSize(Bytes);
+  const std::string Text = Script(Bytes);
   double Peak = 0, Kept = 0;
   for (auto _ : State) {
     TBrenmoorBrain Brain;
@@ -77,6 +86,9 @@ void BM_CompileScript(benchmark::State& State) {
   State.counters["peak_per_byte"] = Peak / static_cast<double>(Text.size());
   State.counters["kept_per_byte"] = Kept / static_cast<double>(Text.size());
 }
+void BM_CompileScript(benchmark::State& State) { CompileScript(State, ScriptOfSize); }
 BENCHMARK(BM_CompileScript)->Arg(256)->Arg(1024)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
+void BM_CompileDenseScript(benchmark::State& State) { CompileScript(State, DenseScriptOfSize); }
+BENCHMARK(BM_CompileDenseScript)->Arg(256)->Arg(1024)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 }  // namespace

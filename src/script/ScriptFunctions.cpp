@@ -231,35 +231,46 @@ void TFuncExpr::Prepare() {
   std::vector<TTypeBits> Narrowed;
   const std::int32_t Pat = FFunc->MatchPattern(Actuals, Narrowed);
 
-  if (!FSite) FSite = std::make_unique<TSite>();
-  TSite& Site = *FSite;
-  Site.Watched.clear();
-  Site.Evaluated.clear();
-  Site.Slots.resize(N);
-  Site.List.resize(N);
-  for (std::size_t I = 0; I < N; ++I) {
-    TExpr* Arg = FArgs[I].get();
-    if (TVarExpr* V = Arg->AsVariable()) Site.Watched.push_back({&V->Item(), V->Item().Type()});
-    const bool PassNode = (Narrowed[I] & (tbVar | tbFunc)) != 0 ||
-                          FFunc->KeepsArgumentUnevaluated(static_cast<std::int32_t>(I)) || Arg->IsConstant();
-    if (PassNode) {
-      Site.Slots[I].reset();
-      Site.List[I] = Arg;
-    } else {
-      if (!Site.Slots[I]) Site.Slots[I] = std::make_unique<TConstExpr>(TValue(), Arg->Position());
-      Site.List[I] = Site.Slots[I].get();
-      Site.Evaluated.push_back({Arg, Site.Slots[I].get()});
+  // A built-in that runs itself reads its arguments in place: it needs no slots, only the
+  // variables to watch (and no room at all without them), which keeps a run's trees small.
+  const TRunner Runner = RunnerOf(FFunc->Builtin());
+  bool Watch = false;
+  for (const auto& Arg : FArgs) Watch = Watch || Arg->AsVariable();
+  if (Runner && !Watch) {
+    FSite.reset();
+  } else {
+    if (!FSite) FSite = std::make_unique<TSite>();
+    TSite& Site = *FSite;
+    Site.Watched.clear();
+    Site.Evaluated.clear();
+    Site.Slots.resize(Runner ? 0 : N);
+    Site.List.resize(Runner ? 0 : N);
+    for (std::size_t I = 0; I < N; ++I) {
+      TExpr* Arg = FArgs[I].get();
+      if (TVarExpr* V = Arg->AsVariable()) Site.Watched.push_back({&V->Item(), V->Item().Type()});
+      if (Runner) continue;
+      const bool PassNode = (Narrowed[I] & (tbVar | tbFunc)) != 0 ||
+                            FFunc->KeepsArgumentUnevaluated(static_cast<std::int32_t>(I)) || Arg->IsConstant();
+      if (PassNode) {
+        Site.Slots[I].reset();
+        Site.List[I] = Arg;
+      } else {
+        if (!Site.Slots[I]) Site.Slots[I] = std::make_unique<TConstExpr>(TValue(), Arg->Position());
+        Site.List[I] = Site.Slots[I].get();
+        Site.Evaluated.push_back({Arg, Site.Slots[I].get()});
+      }
     }
   }
   FSnapshotLeft = N >= 2 && !ReadsOnly(*FArgs[1]);
-  FRunner = RunnerOf(FFunc->Builtin());
+  FRunner = Runner;
   FCheckedAt = TCallChecks::Generation();
   FCachedPat = Pat;
 }
 
 bool TFuncExpr::RecheckWatched() {
-  for (const TWatched& W : FSite->Watched)
-    if (W.Item->Type() != W.Type) return false;
+  if (FSite)
+    for (const TWatched& W : FSite->Watched)
+      if (W.Item->Type() != W.Type) return false;
   FCheckedAt = TCallChecks::Generation();
   return true;
 }
