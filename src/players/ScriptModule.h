@@ -63,15 +63,18 @@ struct TBrainReport {
 class TdmScript {
 public:
   static constexpr int BrainCount = 7;
-  // The steps (calls and passes of loops without one, TFuncs::SetStepBudget) a computer
-  // player's turn may take. The default script takes about twelve thousand a turn and never
-  // more than twenty-five thousand in whole games of the Standard scenario, so a sound script
-  // stays far below; ten million take some tenths of a second, a wait the player notices but
-  // that does not stop the game. Steps, not time: whether and where a turn ends must not
-  // depend on the machine or its load, so that a game of computer players replays alike.
+  // The steps (calls, passes of loops without one, and dear work in proportion to it: path
+  // searches, walks through lists, copying and building texts and arrays; TFuncs::SetStepBudget)
+  // a computer player's turn may take. The default script takes about twenty thousand a turn
+  // and never more than forty thousand in whole games of the Standard scenario, so a sound
+  // script stays far below; a turn that spends ten million, whatever it loops on, ends within
+  // about a quarter of a second on the development machine. Steps, not time: whether and where
+  // a turn ends must not depend on the machine or its load, so that a game of computer players
+  // replays alike.
   static constexpr std::uint64_t TurnStepBudget = 10'000'000;
   // The bytes a computer player's texts and arrays may hold at once in a turn (its variables
-  // from earlier turns included; TFuncs::SetMemoryBudget). Sound scripts hold some kilobytes;
+  // from earlier turns included; TFuncs::SetMemoryBudget). Sound scripts hold some tens of
+  // kilobytes (the default script at most 90 KB in whole games of the Standard scenario);
   // the budget lets a script hold four texts of the longest length the language allows.
   static constexpr std::uint64_t TurnMemoryBudget = std::uint64_t{64} << 20;
   // The orders a turn may give: order records, chat lines and printed lines alike, and the
