@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -69,16 +70,18 @@ void CompileScript(benchmark::State& State, std::string (*Script)(std::size_t)) 
   const std::string Text = Script(Bytes);
   double Peak = 0, Kept = 0;
   for (auto _ : State) {
-    TBrenmoorBrain Brain;
-    Brain.SetFunctions(&Module.GetFuncs());
-    Brain.SetText(Text);
+    State.PauseTiming();
+    auto Brain = std::make_unique<TBrenmoorBrain>();
+    Brain->SetFunctions(&Module.GetFuncs());
+    Brain->SetText(Text);
     const std::size_t Before = HeapNow;
     HeapPeak = HeapNow;
-    if (!Brain.Compile()) State.SkipWithError("the script did not compile");
+    State.ResumeTiming();
+    if (!Brain->Compile()) State.SkipWithError("the script did not compile");
+    State.PauseTiming();
     Peak = static_cast<double>(HeapPeak - Before);
     Kept = static_cast<double>(HeapNow - Before);
-    State.PauseTiming();
-    Brain.SetText("");  // the tree goes with the next compile or the brain
+    Brain.reset();  // the tree goes, untimed
     State.ResumeTiming();
   }
   State.counters["script_MB"] = static_cast<double>(Text.size()) / 1e6;
