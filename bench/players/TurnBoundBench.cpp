@@ -6,6 +6,7 @@
 // the time of one pass, measured on a counted loop without budgets, times the passes that ten
 // million steps allowed (StepsBefore calls a pass). It is printed as the counter before_s.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,13 @@ const TWorldText& StandardWorld() {
     return W;
   }();
   return World;
+}
+
+// The process's resident memory.
+double ResidentMiB() {
+  std::uint64_t Pages = 0, Resident = 0;
+  std::ifstream("/proc/self/statm") >> Pages >> Resident;
+  return static_cast<double>(Resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // The loops. Far: the capitals of the first and the last major power. S: a text of 8 MiB.
@@ -100,6 +108,7 @@ std::unique_ptr<TComputerGame> GameWith(const std::filesystem::path& Script) {
 
 void BM_TurnEndedByItsBudget(benchmark::State& State, const TLoop& L) {
   auto Game = GameWith(ScriptFile(L, false, 0));
+  const double ResidentBefore = ResidentMiB();
   std::int32_t Impulse = 7;
   std::uint64_t Steps = 0, Bytes = 0, Orders = 0;
   for (auto _ : State) {
@@ -113,6 +122,9 @@ void BM_TurnEndedByItsBudget(benchmark::State& State, const TLoop& L) {
   State.counters["steps"] = static_cast<double>(Steps);
   State.counters["peak_MiB"] = static_cast<double>(Bytes) / (1 << 20);
   State.counters["orders"] = static_cast<double>(Orders);
+  // What the process holds after the turns beyond what it held after the first: the memory a
+  // turn took is given back.
+  State.counters["resident_growth_MiB"] = ResidentMiB() - ResidentBefore;
   State.SetLabel(Game->Reports.empty() ? std::string("not ended") : Game->Reports.back().Text.substr(0, 60));
 
   // Before: a counted loop without budgets, one pass's time times the passes of ten million

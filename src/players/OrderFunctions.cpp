@@ -502,6 +502,8 @@ void AddPatrolZone(TModule& M, const TArgList& A, TValue&) {
   const std::int32_t Last = M.PatrolZones.empty() ? M.PatrolStart : M.PatrolZones.back();
   // A route of another game's map may name zones this one lacks: it connects to nothing.
   if (Last < 0 || Last >= M.Engine().GetZoneCount()) return;
+  // A route that is full takes no more zones, as one that would not connect.
+  if (M.PatrolZones.size() >= TModule::MaxPatrolZones) return;
   if (M.Engine().GetZone(Last)->IsNeighbour(Z)) M.PatrolZones.push_back(Z->GetIndex());
 }
 

@@ -121,6 +121,9 @@ public:
   // The patrol route being built, by zone index (it outlives runs, brains and games, so it
   // holds no pointer into a map that may be loaded anew); PatrolStart -1 for none.
   std::vector<std::int32_t> PatrolZones;
+  // The most zones a patrol route takes: a route is a few zones long, and it outlives turns,
+  // so a script that adds zones without end does not make it grow without end.
+  static constexpr std::size_t MaxPatrolZones = 1000;
   std::int32_t PatrolStart = -1;
   std::vector<TBrenmoorZone*> SearchRing;
   std::vector<TBrenmoorZone*> NextRing;

@@ -352,6 +352,13 @@ TEST_F(TBrainTurn, ATurnGivesAtMostItsBudgetOfOrdersAndLines) {
   EXPECT_EQ(Orders.Records.size(), TdmScript::TurnOrderBudget);
 }
 
+// A patrol route outlives turns: however many zones a script adds, it holds at most its limit.
+TEST_F(TBrainTurn, APatrolRouteStopsGrowingAtItsLimit) {
+  Run("ClearPatrolZones(2); for i := 1 to 1000 do begin AddPatrolZone(3); AddPatrolZone(2) end");
+  EXPECT_EQ(Module.PatrolZones.size(), TdmScript::MaxPatrolZones);
+  EXPECT_EQ(Module.PatrolZones.back(), 2);
+}
+
 // A script file longer than the limit is refused unread, with its name and the limit; one of
 // the limit's length is read.
 TEST_F(TBrainTurn, AScriptFileOverTheLimitIsRefusedUnread) {
