@@ -10,13 +10,17 @@ bool TBrenmoorBrain::Execute() {
 
 void TBrenmoorBrain::Prepare() {
   FSeenUnits.clear();
+  FUnitIndex.clear();
   FPlayer = nullptr;
   if (FEngine && FPlayerIndex >= 0 && FPlayerIndex < FEngine->GetNationCount()) {
     FPlayer = FEngine->GetNation(FPlayerIndex);
     ForgetGoneUnits();
     for (int I = 0; I < FEngine->GetUnitCount(); ++I) {
       TUnit* Unit = FEngine->GetUnit(I);
-      if (Unit->IsVisibleTo(FPlayer)) FSeenUnits.push_back(Unit);
+      if (Unit->IsVisibleTo(FPlayer)) {
+        FUnitIndex.emplace(Unit, static_cast<std::int32_t>(FSeenUnits.size()));
+        FSeenUnits.push_back(Unit);
+      }
     }
   }
 }
@@ -28,9 +32,8 @@ TUnit* TBrenmoorBrain::GetUnit(std::int32_t I) const {
 
 std::int32_t TBrenmoorBrain::IndexOfUnit(const TUnit* Unit) const {
   if (!Unit) return -1;
-  for (std::size_t I = 0; I < FSeenUnits.size(); ++I)
-    if (FSeenUnits[I] == Unit) return static_cast<std::int32_t>(I);
-  return -1;
+  const auto It = FUnitIndex.find(Unit);
+  return It == FUnitIndex.end() ? -1 : It->second;
 }
 
 void TBrenmoorBrain::ForgetGoneUnits() {

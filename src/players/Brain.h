@@ -3,6 +3,7 @@
 // script module. At the start of every run it looks up its nation and the units that nation
 // sees; a unit's place in that list is its script unit index for the run.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/BrenmoorEngine.h"
@@ -45,4 +46,7 @@ private:
   TBrenmoorEngine* FEngine = nullptr;
   TNation* FPlayer = nullptr;
   std::vector<TUnit*> FSeenUnits;
+  // The script index of each unit of FSeenUnits, so that answering a unit by its index takes
+  // no search through the list.
+  std::unordered_map<const TUnit*, std::int32_t> FUnitIndex;
 };

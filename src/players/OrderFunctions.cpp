@@ -26,10 +26,16 @@ using TModule = TdmScript;
 
 // --- Writing an order ---
 
+// Every order counts against the turn's budget of orders, given to a sink or not.
 template <class... Ts>
 void Issue(TModule& M, TOrderType Code, const Ts&... Fields) {
-  if (TOrderSink* Sink = M.GetOrderSink()) Sink->IssueOrder(OrderRecord::OrderText(Code, Fields...));
+  const std::string Record = OrderRecord::OrderText(Code, Fields...);
+  M.SendOut(Record.size());
+  if (TOrderSink* Sink = M.GetOrderSink()) Sink->IssueOrder(Record);
 }
+
+// The units of a zone looked at one by one: the run pays a step for every four.
+void ChargeZoneUnits(TModule& M, const TBrenmoorZone* Zone) { M.Charge(static_cast<std::uint64_t>(Zone->GetUnitCount()) / 4); }
 
 // --- Common checks ---
 
@@ -51,14 +57,16 @@ bool OwnerAlliedWith(const TBrenmoorZone* Zone, const TNation* Nation) {
   return Zone->GetOwner() && Nation && Zone->GetOwner()->IsAlliedWith(Nation);
 }
 
-// The steps between the zones are at most Reach.
-bool WithinReach(TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Reach) {
+// The steps between the zones are at most Reach (a path search, which the run pays for).
+bool WithinReach(TModule& M, TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Reach) {
+  M.Charge(M.PathSearchSteps());
   return From->GetTrueDistance(To) <= Reach;
 }
 
 // The cost of the path from the unit's zone to the target with the engine's dock and bombard
 // step costs.
 std::int32_t DockPathCost(TModule& M, TUnit* Unit, TBrenmoorZone* Target) {
+  M.Charge(M.PathSearchSteps());
   TBrenmoorEngine& E = M.Engine();
   E.SetPathMode(1);
   struct TReset {
@@ -109,6 +117,7 @@ void OrderUnitMove(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Z = TargetAtLeastZero(M, A, 1);
   if (!Z) return;
   // The move is given whatever its path costs; the search leaves the unit's path ready.
+  M.Charge(M.PathSearchSteps());
   U->FindPathTo(Z);
   Issue(M, ordMove, Z->GetIndex(), U->ID);
 }
@@ -205,7 +214,7 @@ void OrderUnitRebase(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordRebase);
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!U->GetZone() || !WithinReach(U->GetZone(), Z, 3 * static_cast<std::int64_t>(U->GetRange()))) return;
+  if (!U->GetZone() || !WithinReach(M, U->GetZone(), Z, 3 * static_cast<std::int64_t>(U->GetRange()))) return;
   if (!OwnerAlliedWith(Z, U->GetOwner()) || !Z->IsAirfield()) return;
   Issue(M, ordRebase, Z->GetIndex(), U->ID);
 }
@@ -215,7 +224,7 @@ void OrderUnitAirStrike(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = M.CurrentUnit;
   TBrenmoorZone* Z = TargetAtLeastZero(M, A, 1);
   if (!Z || !MayTake(U, ordAirStrike) || !U->GetZone()) return;
-  if (!WithinReach(Z, U->GetZone(), U->GetRange())) return;
+  if (!WithinReach(M, Z, U->GetZone(), U->GetRange())) return;
   if (!Attackable(U->GetOwner(), Z)) return;
   Issue(M, ordAirStrike, Z->GetIndex(), U->ID);
 }
@@ -224,7 +233,7 @@ void OrderUnitBomb(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordBomb);
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!U->GetZone() || !WithinReach(Z, U->GetZone(), U->GetRange())) return;
+  if (!U->GetZone() || !WithinReach(M, Z, U->GetZone(), U->GetRange())) return;
   if (!Land(Z) || !Attackable(U->GetOwner(), Z)) return;
   Issue(M, ordBomb, Z->GetIndex(), U->ID);
 }
@@ -243,7 +252,7 @@ void OrderUnitRebaseCarrier(TModule& M, const TArgList& A, TValue&) {
   if (!U) return;
   TUnit* Carrier = M.UnitArgument(A, 1);
   TBrenmoorZone* CZ = Carrier->GetZone();
-  if (!CZ || !U->GetZone() || !WithinReach(CZ, U->GetZone(), U->GetRange())) return;
+  if (!CZ || !U->GetZone() || !WithinReach(M, CZ, U->GetZone(), U->GetRange())) return;
   const std::int32_t Room = Carrier->GetCarrierRoom();
   if (Room <= 0) return;
   if (!Carrier->GetOwner() || !Carrier->GetOwner()->IsAlliedWith(U->GetOwner())) return;
@@ -262,6 +271,7 @@ void OrderUnitEmbarkAll(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
   M.CurrentZone = Z;
   TNation* Player = M.Player();
+  ChargeZoneUnits(M, Z);
   std::string Text;
   for (int I = 0; I < Z->GetUnitCount(); ++I) {
     const TUnit* Unit = Z->GetUnit(I);
@@ -375,6 +385,7 @@ void OrderTargetRocket(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Target = M.ValidZoneArgument(A, 1);
   if (!Land(Target)) return;
   if (Target != Site && !Attackable(Site->GetOwner(), Target)) return;
+  M.Charge(M.PathSearchSteps());
   if (Site->GetTrueDistance(Target) >= 6) return;
   // The rules read the target first, then the site.
   Issue(M, ordTargetRockets, Target->GetIndex(), Site->GetIndex());
@@ -406,6 +417,7 @@ void OrderZoneConsolidate(TModule& M, const TArgList& A, TValue&) {
   M.CurrentZone = Z;
   if (Z->GetEmbattled()) return;
   TNation* Player = M.Player();
+  ChargeZoneUnits(M, Z);
   for (TUnitKind Kind : {ukArmy, ukNavy, ukAirForce}) {
     if (Kind == ukArmy && !Land(Z)) continue;
     std::string List;
@@ -490,6 +502,8 @@ void AddPatrolZone(TModule& M, const TArgList& A, TValue&) {
   const std::int32_t Last = M.PatrolZones.empty() ? M.PatrolStart : M.PatrolZones.back();
   // A route of another game's map may name zones this one lacks: it connects to nothing.
   if (Last < 0 || Last >= M.Engine().GetZoneCount()) return;
+  // A route that is full takes no more zones, as one that would not connect.
+  if (M.PatrolZones.size() >= TModule::MaxPatrolZones) return;
   if (M.Engine().GetZone(Last)->IsNeighbour(Z)) M.PatrolZones.push_back(Z->GetIndex());
 }
 
@@ -509,11 +523,25 @@ void FindClosestEnemyZone(TModule& M, const TArgList& A, TValue& Result) {
   const bool Sea = Start->GetSea() != 0;
   M.NextRing.clear();
   M.SearchRing.assign({Start});
+  // The run pays a step for every eight zones and neighbours the search looks at, as for a
+  // path search.
+  std::uint64_t Looks = 0;
+  struct TPay {
+    TModule& M;
+    std::uint64_t& Looks;
+    void Now() {
+      M.Charge(Looks / 8);
+      Looks = 0;
+    }
+  } Pay{M, Looks};
   // A ring with nothing left to search ends the search whatever rings remain.
   while (Rings > 0 && !M.SearchRing.empty()) {
+    Looks += M.SearchRing.size();
+    if (Looks >= 4096) Pay.Now();
     for (TBrenmoorZone* Z : M.SearchRing) {
       if (M.Bits.GetBit(Z->GetIndex())) continue;
       M.Bits.SetBit(Z->GetIndex(), true);
+      Looks += static_cast<std::uint64_t>(Z->NeighbourCount());
       for (int I = 0; I < Z->NeighbourCount(); ++I) {
         auto* N = static_cast<TBrenmoorZone*>(Z->GetNeighbour(I));
         if ((N->GetSea() != 0) == Sea) M.NextRing.push_back(N);
@@ -521,6 +549,7 @@ void FindClosestEnemyZone(TModule& M, const TArgList& A, TValue& Result) {
           Result = TValue(N->GetIndex());
           M.SearchRing.clear();
           M.NextRing.clear();
+          Pay.Now();
           return;
         }
       }
@@ -529,14 +558,34 @@ void FindClosestEnemyZone(TModule& M, const TArgList& A, TValue& Result) {
     M.NextRing.clear();
     --Rings;
   }
+  Pay.Now();
+}
+
+// The store is looked through name by name: the run pays a step for every eight names.
+void ChargeBrainData(TModule& M, const TNation* Player) {
+  M.Charge(static_cast<std::uint64_t>(Player->GetBrainDataList().Count()) / 8);
 }
 
 void GetBrainData(TModule& M, const TArgList& A, TValue& Result) {
-  Result = TValue(M.Player()->GetBrainData(TModule::StringArg(A, 0)));
+  const TNation* Player = M.Player();
+  ChargeBrainData(M, Player);
+  Result = TValue(Player->GetBrainData(TModule::StringArg(A, 0)));
 }
 
 void SetBrainData(TModule& M, const TArgList& A, TValue&) {
-  M.Player()->SetBrainData(TModule::StringArg(A, 0), TModule::StringArg(A, 1));
+  TNation* Player = M.Player();
+  ChargeBrainData(M, Player);
+  const std::string Name = TModule::StringArg(A, 0);
+  const std::string Value = TModule::StringArg(A, 1);
+  // The store lives with the nation from turn to turn and in saved games: it is held to its
+  // budget, what the pair replaces left out.
+  std::uint64_t Bytes = Name.size() + Value.size();
+  for (const auto& [N, V] : Player->GetBrainDataList().Items())
+    if (N != Name) Bytes += N.size() + V.size();
+  if (Bytes > TModule::BrainDataBudget)
+    throw EMemoryBudget("The player's brain data took more than " + IntToStr(static_cast<std::int64_t>(TModule::BrainDataBudget)) +
+                        " bytes");
+  Player->SetBrainData(Name, Value);
 }
 
 void Random(TModule& M, const TArgList& A, TValue& Result) {
@@ -558,6 +607,7 @@ void Version(TModule& M, const TArgList& A, TValue&) {
 void Print(TModule& M, const TArgList& A, TValue&) {
   const std::string Line =
       IntToStr(M.Brain().GetPlayerIndex()) + ":" + IntToStr(M.GetCurrentImpulse()) + ":" + TModule::StringArg(A, 0);
+  M.SendOut(Line.size());
   if (TScriptChatSink* Sink = M.GetChatSink()) Sink->Print(Line);
 }
 
@@ -567,6 +617,7 @@ void OrderChat(TModule& M, const TArgList& A, TValue&) {
   std::string Text = TModule::StringArg(A, 0);
   std::erase_if(Text, [](char C) { return C == '\r' || C == '\n'; });
   const std::int32_t Channel = TModule::IntArg(A, 1);
+  M.SendOut(Text.size());
   TScriptChatSink* Sink = M.GetChatSink();
   if (!Sink) return;
   Sink->SendGameChat("GAMECHAT|" + Player->GetName() + ";" + IntToStr(Channel) + ";" + Text);

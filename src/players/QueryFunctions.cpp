@@ -89,6 +89,8 @@ std::int64_t UnitForce(const TUnit* Unit, TUnitKinds Kinds, std::int32_t (*Weigh
 // neutral), by the types of the selected kinds.
 TValue ZoneForce(TdmScript& S, const TArgList& A, std::int32_t (*Weight)(int)) {
   const TBrenmoorZone* Zone = S.ValidZoneArgument(A);
+  // The zone's units one by one, each by its sixteen types: the run pays a step for each.
+  S.Charge(static_cast<std::uint64_t>(Zone->GetUnitCount()));
   const TNation* Player = S.Player();
   const bool Allied = TdmScript::BoolArg(A, 1);
   const bool Enemy = TdmScript::BoolArg(A, 2);
@@ -131,14 +133,23 @@ const TQueryRow QueryRows[] = {
     {"GetUnitCount(): integer", [](TdmScript& S, const TArgList&) { return Int(S.Brain().UnitCount()); }},
     {"GetCurrentPlayer(): integer", [](TdmScript& S, const TArgList&) { return Int(S.Brain().GetPlayerIndex()); }},
     {"GetNationCount(): integer", [](TdmScript& S, const TArgList&) { return Int(S.Engine().GetNationCount()); }},
+    // The searches by name and identifier go through their lists: the run pays a step for
+    // every eight entries.
     {"FindZoneName( string ): integer",
-     [](TdmScript& S, const TArgList& A) { return ZoneIndex(S.Engine().FindZoneByName(TdmScript::StringArg(A, 0))); }},
+     [](TdmScript& S, const TArgList& A) {
+       S.Charge(static_cast<std::uint64_t>(S.Engine().GetZoneCount()) / 8);
+       return ZoneIndex(S.Engine().FindZoneByName(TdmScript::StringArg(A, 0)));
+     }},
     {"FindNationName( string ): integer",
-     [](TdmScript& S, const TArgList& A) { return NationIndex(S.Engine().FindNation(TdmScript::StringArg(A, 0))); }},
+     [](TdmScript& S, const TArgList& A) {
+       S.Charge(static_cast<std::uint64_t>(S.Engine().GetNationCount()) / 8);
+       return NationIndex(S.Engine().FindNation(TdmScript::StringArg(A, 0)));
+     }},
     {"FindUnitID( mult ): integer",
      [](TdmScript& S, const TArgList& A) {
        const std::int32_t ID = TdmScript::IntArg(A, 0);
        const TBrenmoorBrain& B = S.Brain();
+       S.Charge(static_cast<std::uint64_t>(B.UnitCount()) / 8);
        for (std::int32_t I = 0; I < B.UnitCount(); ++I)
          if (B.GetUnit(I)->ID == ID) return Int(I);
        return Int(-1);
@@ -150,7 +161,10 @@ const TQueryRow QueryRows[] = {
     {"TrueDistance( mult, mult ): integer",
      [](TdmScript& S, const TArgList& A) {
        TBrenmoorZone* From = S.ValidZoneArgument(A, 0);
-       return Int(From->GetTrueDistance(S.ValidZoneArgument(A, 1)));
+       TBrenmoorZone* To = S.ValidZoneArgument(A, 1);
+       // A path search: the run pays for it in steps.
+       S.Charge(S.PathSearchSteps());
+       return Int(From->GetTrueDistance(To));
      }},
 
     // Zone queries.

@@ -1,5 +1,10 @@
 #include "players/ScriptModule.h"
 
+#include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "foundation/FileText.h"
 #include "foundation/NumberText.h"
 #include "script/Script.h"
@@ -64,6 +69,33 @@ TdmScript::TdmScript() {
   RegisterQueryFunctions();
   RegisterOrderFunctions();
   FFuncs.SetStepBudget(TurnStepBudget);
+  FFuncs.SetMemoryBudget(TurnMemoryBudget);
+}
+
+std::uint64_t TdmScript::PathSearchSteps() {
+  TBrenmoorEngine& E = Engine();
+  if (&E != FPathEngine || E.GetZoneCount() != FPathZones) {
+    std::uint64_t Looks = 0;
+    for (std::int32_t I = 0; I < E.GetZoneCount(); ++I) Looks += 1 + static_cast<std::uint64_t>(E.GetZone(I)->NeighbourCount());
+    FPathEngine = &E;
+    FPathZones = E.GetZoneCount();
+    FPathSteps = std::max<std::uint64_t>(1, Looks / 8);
+  }
+  return FPathSteps;
+}
+
+void TdmScript::SendOut(std::size_t Bytes) {
+  // Counted afresh for every run (a turn's compile and its run, a test compile).
+  if (FFuncs.RunSerial() != FOrdersRun) {
+    FOrdersRun = FFuncs.RunSerial();
+    FTurnOrders = 0;
+    FTurnOrderBytes = 0;
+  }
+  if (++FTurnOrders > TurnOrderBudget)
+    throw EOrderBudget("The run gave more than " + IntToStr(static_cast<std::int64_t>(TurnOrderBudget)) + " orders");
+  FTurnOrderBytes += Bytes;
+  if (FTurnOrderBytes > TurnOrderBytesBudget)
+    throw EOrderBudget("The run's orders took more than " + IntToStr(static_cast<std::int64_t>(TurnOrderBytesBudget)) + " bytes");
 }
 
 TdmScript::~TdmScript() {
@@ -109,7 +141,11 @@ TNation* TdmScript::Player() const {
 
 std::int32_t TdmScript::IntArg(const TArgList& Args, std::int32_t I) { return Args.Value(I).AsInteger(); }
 bool TdmScript::BoolArg(const TArgList& Args, std::int32_t I) { return Args.Value(I).AsBoolean(); }
-std::string TdmScript::StringArg(const TArgList& Args, std::int32_t I) { return Args.Value(I).AsString(); }
+std::string TdmScript::StringArg(const TArgList& Args, std::int32_t I) {
+  std::string Text = Args.Value(I).AsString();
+  TValueMeter::Work(Text.size());  // the copy, paid for by the run
+  return Text;
+}
 
 TUnit* TdmScript::UnitArgument(const TArgList& Args, std::int32_t I) const {
   return Brain().GetUnit(IntArg(Args, I));
@@ -170,8 +206,10 @@ void TdmScript::ReportRunFailure(const TNation& Nation, const TBrenmoorBrain& Br
   // A stop is the game ending or the window closing, not the script's fault.
   if (FFuncs.Stopped()) return;
   const bool Steps = dynamic_cast<const EStepsSpent*>(&Error) != nullptr;
-  // Every turn that spends the budget is the same failure, wherever the loop stood.
-  const std::string Key = Steps ? std::string("steps") : FailureKey(Error);
+  const bool Memory = dynamic_cast<const EMemorySpent*>(&Error) != nullptr;
+  const bool Orders = dynamic_cast<const EOrdersSpent*>(&Error) != nullptr;
+  // Every turn that spends a budget is the same failure, wherever the script stood.
+  const std::string Key = Steps ? std::string("steps") : Memory ? std::string("memory") : Orders ? std::string("orders") : FailureKey(Error);
   if (!FReported[static_cast<std::size_t>(Brain.GetPlayerIndex() % BrainCount)].insert(Key).second) return;
   const auto* S = dynamic_cast<const EScriptError*>(&Error);
   const std::string Where = PlaceText(Brain, S ? S->Position() : -1);
@@ -183,6 +221,17 @@ void TdmScript::ReportRunFailure(const TNation& Nation, const TBrenmoorBrain& Br
     R.Text = "The script of " + Name + " ran too long: its turn took more than " + IntToStr(static_cast<std::int64_t>(FFuncs.StepBudget())) +
              " steps and was ended in " + Where + ". The orders it gave before stand; " + Name +
              " stands idle for the rest of this turn.";
+  } else if (Memory) {
+    R.Kind = TBrainReport::brMemory;
+    R.Text = "The script of " + Name + " took too much memory and was ended in " + Where + ": " + Sentence(MessageOf(Error)) +
+             " What it held is given back and its variables start its next turn empty; the orders it gave before stand; " +
+             Name + " stands idle for the rest of this turn.";
+  } else if (Orders) {
+    R.Kind = TBrainReport::brOrders;
+    R.Text = "The script of " + Name + " gave too many orders and was ended in " + Where + ": " + Sentence(MessageOf(Error)) +
+             " (A turn may give " + IntToStr(static_cast<std::int64_t>(TurnOrderBudget)) + " orders, chat and printed lines, of " +
+             IntToStr(static_cast<std::int64_t>(TurnOrderBytesBudget)) + " bytes at most.) The orders it gave before stand; " +
+             Name + " stands idle for the rest of this turn.";
   } else {
     R.Kind = TBrainReport::brRun;
     R.Text = "The script of " + Name + " failed in " + Where + ": " + Sentence(MessageOf(Error)) + " " + Name +
@@ -195,13 +244,37 @@ void TdmScript::LoadBrainScript(TNation& Nation, TBrenmoorBrain& Brain) {
   if (Nation.GetAIScript().empty()) Nation.SetAIScript("Default.brmai");
   std::string Text;
   const std::size_t Slot = static_cast<std::size_t>(Brain.GetPlayerIndex() % BrainCount);
+  FReported[Slot].clear();
+  std::error_code Ignored;
+  const std::uintmax_t Size = std::filesystem::is_regular_file(Nation.GetAIScript(), Ignored)
+                                  ? std::filesystem::file_size(Nation.GetAIScript(), Ignored)
+                                  : 0;
+  if (!Ignored && Size > MaxScriptFileBytes) {
+    // Refused unread: a file of that size is no script, and its compile would take memory in
+    // proportion.
+    FScriptSource[Slot] = Nation.GetAIScript();
+    const std::string Refusal = "Could not compile Brain Script for " + Nation.GetName();
+    const std::string Why = "The script file " + Nation.GetAIScript() + " is " + IntToStr(static_cast<std::int64_t>(Size)) +
+                            " bytes long, more than the " + IntToStr(static_cast<std::int64_t>(MaxScriptFileBytes)) +
+                            " bytes (1 MiB) a script may have.";
+    ShowMessage(Why);
+    ShowMessage(Refusal);
+    Brain.SetText("");
+    Brain.Compile();
+    Nation.SetScriptLoaded(true);
+    TBrainReport R;
+    R.Kind = TBrainReport::brCompile;
+    R.Nation = &Nation;
+    R.Text = Refusal + "\n\n" + Why + "\n\n" + Nation.GetName() + " stands idle for the rest of the game.";
+    if (OnReport) OnReport(R);
+    return;
+  }
   if (ReadFileText(Nation.GetAIScript(), Text) == ftRead) {
     FScriptSource[Slot] = Nation.GetAIScript();
   } else {
     Text = DefaultScript();
     FScriptSource[Slot] = "the built-in default script";
   }
-  FReported[Slot].clear();
   Brain.SetText(std::move(Text));
   // Compiled with errors raised, so that a failure is seen here (the brain itself only shows
   // its errors): the player hears of it once, and the nation plays an empty script.
@@ -231,6 +304,8 @@ void TdmScript::LoadBrainScript(TNation& Nation, TBrenmoorBrain& Brain) {
 bool TdmScript::RunTurn(std::int32_t Impulse, bool Host) {
   FLastTurnSteps = 0;
   FLastTurnOverBudget = false;
+  FLastTurnPeakBytes = 0;
+  FTurnOrders = 0;
   if (!Host || !FEngine || Impulse < 0) return false;
   const std::int32_t Slot = Impulse % 7;
   if (Slot >= FEngine->GetMajorCount() || Slot >= FEngine->GetNationCount()) return false;
@@ -251,17 +326,23 @@ bool TdmScript::RunTurn(std::int32_t Impulse, bool Host) {
   }
   // The run's errors are caught here: shown as the brain shows them, and told to the player.
   const TRaisingBrain Raising(B);
+  bool Ran = false;
   try {
-    const bool Ran = B.Execute();
+    Ran = B.Execute();
     FLastTurnSteps = B.LastSteps();
-    return Ran;
+    FLastTurnPeakBytes = B.LastPeakBytes();
   } catch (const std::exception& E) {
     FLastTurnSteps = B.LastSteps();
+    FLastTurnPeakBytes = B.LastPeakBytes();
     FLastTurnOverBudget = dynamic_cast<const EStepsSpent*>(&E) != nullptr;
     ShowMessage(ShownText(E));
     ReportRunFailure(*Nation, B, E);
-    return false;
   }
+#if defined(__GLIBC__)
+  // A turn that held much gives the freed memory back to the system, not only to the heap.
+  if (FLastTurnPeakBytes >= (std::uint64_t{16} << 20)) malloc_trim(0);
+#endif
+  return Ran;
 }
 
 TImpulseHooks::TImpulseEvent TdmScript::TurnHook() {

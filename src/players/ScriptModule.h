@@ -50,6 +50,10 @@ struct TBrainReport {
     brRun,
     // A run took more than the step budget and was ended there (as brRun).
     brSteps,
+    // A run's texts and arrays took more than the memory budget (as brRun).
+    brMemory,
+    // A run gave more orders than a turn may (as brRun).
+    brOrders,
   };
   TKind Kind = brRun;
   const TNation* Nation = nullptr;
@@ -59,13 +63,31 @@ struct TBrainReport {
 class TdmScript {
 public:
   static constexpr int BrainCount = 7;
-  // The steps (calls and passes of loops without one, TFuncs::SetStepBudget) a computer
-  // player's turn may take. The default script takes about twelve thousand a turn and never
-  // more than twenty-five thousand in whole games of the Standard scenario, so a sound script
-  // stays far below; ten million take some tenths of a second, a wait the player notices but
-  // that does not stop the game. Steps, not time: whether and where a turn ends must not
-  // depend on the machine or its load, so that a game of computer players replays alike.
+  // The steps (calls, passes of loops without one, and dear work in proportion to it: path
+  // searches, walks through lists, copying and building texts and arrays; TFuncs::SetStepBudget)
+  // a computer player's turn may take. The default script takes about twenty thousand a turn
+  // and never more than forty thousand in whole games of the Standard scenario, so a sound
+  // script stays far below; a turn that spends ten million, whatever it loops on, ends within
+  // about a quarter of a second on the development machine. Steps, not time: whether and where
+  // a turn ends must not depend on the machine or its load, so that a game of computer players
+  // replays alike.
   static constexpr std::uint64_t TurnStepBudget = 10'000'000;
+  // The bytes a computer player's texts and arrays may hold at once in a turn (its variables
+  // from earlier turns included; TFuncs::SetMemoryBudget). Sound scripts hold some tens of
+  // kilobytes (the default script at most 90 KB in whole games of the Standard scenario);
+  // the budget lets a script hold four texts of the longest length the language allows.
+  static constexpr std::uint64_t TurnMemoryBudget = std::uint64_t{64} << 20;
+  // The orders a turn may give: order records, chat lines and printed lines alike, and the
+  // bytes of their texts. Sound scripts give some tens a turn.
+  static constexpr std::uint64_t TurnOrderBudget = 5'000;
+  static constexpr std::uint64_t TurnOrderBytesBudget = std::uint64_t{1} << 20;
+  // The bytes of names and values a nation's brain data may hold (it lives with the nation,
+  // from turn to turn and in saved games).
+  static constexpr std::uint64_t BrainDataBudget = std::uint64_t{1} << 20;
+  // The longest script file a computer player reads: far beyond any sound script (the
+  // default script is some 60 KB, 1,550 lines), so that a file that is no script is refused
+  // before its compile takes the machine's memory.
+  static constexpr std::uint64_t MaxScriptFileBytes = std::uint64_t{1} << 20;
 
   TdmScript();
   ~TdmScript();
@@ -99,6 +121,9 @@ public:
   // The patrol route being built, by zone index (it outlives runs, brains and games, so it
   // holds no pointer into a map that may be loaded anew); PatrolStart -1 for none.
   std::vector<std::int32_t> PatrolZones;
+  // The most zones a patrol route takes: a route is a few zones long, and it outlives turns,
+  // so a script that adds zones without end does not make it grow without end.
+  static constexpr std::size_t MaxPatrolZones = 1000;
   std::int32_t PatrolStart = -1;
   std::vector<TBrenmoorZone*> SearchRing;
   std::vector<TBrenmoorZone*> NextRing;
@@ -147,6 +172,20 @@ public:
   // (0 and false when the last turn ran no brain).
   std::uint64_t LastTurnSteps() const { return FLastTurnSteps; }
   bool LastTurnOverBudget() const { return FLastTurnOverBudget; }
+  // The most bytes the last turn's texts and arrays held at once, and the orders its run gave
+  // (with its chat and printed lines).
+  std::uint64_t LastTurnPeakBytes() const { return FLastTurnPeakBytes; }
+  std::uint64_t LastTurnOrders() const { return FTurnOrders; }
+
+  // --- Costs and budgets of the run, for the game functions ---
+  // Dear work of a game function: the run pays Steps more (TFuncs::ChargeSteps).
+  void Charge(std::uint64_t Steps) { FFuncs.ChargeSteps(Steps); }
+  // The steps of one path search over the engine's map: one per eight zones and zone
+  // neighbours, what a search that settles the whole map looks at.
+  std::uint64_t PathSearchSteps();
+  // Counts one order, chat line or printed line of Bytes bytes against the turn's budgets;
+  // raises EOrderBudget beyond them.
+  void SendOut(std::size_t Bytes);
 
   // The turn as the impulse's steps call it (TImpulseHooks::OnComputerTurn): RunTurn on the
   // machine that runs the rules, for the module's engine.
@@ -210,6 +249,15 @@ private:
   TRandomGenerator FRandom;
   std::uint64_t FLastTurnSteps = 0;
   bool FLastTurnOverBudget = false;
+  std::uint64_t FLastTurnPeakBytes = 0;
+  // The orders of the run of FOrdersRun (TFuncs::RunSerial) and their bytes.
+  std::uint64_t FOrdersRun = 0;
+  std::uint64_t FTurnOrders = 0;
+  std::uint64_t FTurnOrderBytes = 0;
+  // PathSearchSteps of the map of FPathMap (recounted for another engine or map).
+  const TBrenmoorEngine* FPathEngine = nullptr;
+  std::int32_t FPathZones = -1;
+  std::uint64_t FPathSteps = 1;
   // Per brain: where its script came from (the nation's file name, or the built-in default
   // script), and the failures of its runs already told in this game.
   std::array<std::string, BrainCount> FScriptSource;

@@ -1,5 +1,6 @@
 #include "players/ScriptTestCompile.h"
 
+#include "foundation/NumberText.h"
 #include "players/ScriptModule.h"
 #include "script/ScriptExceptions.h"
 
@@ -62,6 +63,13 @@ private:
 
 TTestCompileResult TestCompileScript(TdmScript& Module, TBrenmoorBrain& Brain, const std::string& Text) {
   TTestCompileResult Result;
+  if (Text.size() > TdmScript::MaxScriptFileBytes) {
+    // As a computer player refuses such a file, unread: its compile would take memory in
+    // proportion.
+    Result.Message = "The script is " + IntToStr(static_cast<std::int64_t>(Text.size())) + " bytes long, more than the " +
+                     IntToStr(static_cast<std::int64_t>(TdmScript::MaxScriptFileBytes)) + " bytes (1 MiB) a script may have.";
+    return Result;
+  }
   const TModuleSnapshot Kept(Module);
   Brain.SetFunctions(&Module.GetFuncs());
   Brain.SetBrenmoorEngine(nullptr);

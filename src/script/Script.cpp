@@ -52,23 +52,22 @@ private:
   }
   std::unique_ptr<TFuncExpr> MakeCall(const char* Name) { return MakeCall(Name, FTokens.LastTokenPosition()); }
 
-  // The depth of the tree below a node: evaluation recurses once per level.
-  std::int32_t Depth(const TExpr& E) const {
+  // The depth of the tree below a node (kept in the node): evaluation recurses once per level.
+  static std::int32_t Depth(const TExpr& E) {
     if (E.Kind() == ekConst || E.Kind() == ekVariable) return 1;
-    const auto It = FDepths.find(&E);
-    return It == FDepths.end() ? 1 : It->second;
+    return std::max(1, E.Depth());
   }
-  void SetDepth(const TExpr& E, std::int32_t D) {
+  static void SetDepth(TExpr& E, std::int32_t D) {
     if (D > TScript::MaxNesting) throw ESyntaxError(NestingTooDeep, E.Position());
-    FDepths[&E] = D;
+    E.SetDepth(D);
   }
   // Records the depth of a call node whose arguments are all added.
-  void Finish(const TFuncExpr& Node) {
+  static void Finish(TFuncExpr& Node) {
     std::int32_t D = 0;
     for (const auto& A : Node.Args()) D = std::max(D, Depth(*A));
     SetDepth(Node, D + 1);
   }
-  std::unique_ptr<TExpr> Finished(std::unique_ptr<TFuncExpr> Node) {
+  static std::unique_ptr<TExpr> Finished(std::unique_ptr<TFuncExpr> Node) {
     Finish(*Node);
     return Node;
   }
@@ -345,7 +344,6 @@ private:
   TFuncs& FFuncs;
   TTokenList& FTokens;
   std::int32_t FLevel = 0;
-  std::unordered_map<const TExpr*, std::int32_t> FDepths;
 };
 
 // Sets a flag for the lifetime of the guard.
@@ -364,12 +362,14 @@ private:
 // hands the count of a run that this one interrupted back at its end.
 class TStepGuard {
 public:
-  TStepGuard(TFuncs* Funcs, std::uint64_t& Taken) : FFuncs(Funcs), FTaken(Taken) {
-    if (FFuncs) FWas = FFuncs->StartSteps();
+  TStepGuard(TFuncs* Funcs, std::uint64_t Retained, std::uint64_t& Taken, std::uint64_t& Peak)
+      : FFuncs(Funcs), FTaken(Taken), FPeak(Peak) {
+    if (FFuncs) FWas = FFuncs->StartSteps(Retained);
   }
   ~TStepGuard() {
     if (!FFuncs) return;
     FTaken = FFuncs->StepsTaken();
+    FPeak = FFuncs->PeakBytes();
     FFuncs->ResumeSteps(FWas);
   }
   TStepGuard(const TStepGuard&) = delete;
@@ -378,6 +378,7 @@ public:
 private:
   TFuncs* FFuncs;
   std::uint64_t& FTaken;
+  std::uint64_t& FPeak;
   TFuncs::TStepCount FWas{};
 };
 
@@ -474,7 +475,7 @@ bool TScript::Compile() {
   if (FRunning || FCompiling) return false;
   if (FFunctions) FFunctions->SetStopped(false);
   TFlagGuard Compiling(FCompiling);
-  const TStepGuard Steps(FFunctions, FLastSteps);
+  const TStepGuard Steps(FFunctions, HeldBytes(), FLastSteps, FLastPeakBytes);
   FCompiled = false;
   try {
     if (!FFunctions) throw EScriptUsage(ScriptMessageText(smFunctionsNotDefined));
@@ -487,11 +488,17 @@ bool TScript::Compile() {
     AddDataItem(std::make_unique<TConstant>("tFLOAT", TValue(std::int32_t{tbFloat})));
     AddDataItem(std::make_unique<TConstant>("tBOOLEAN", TValue(std::int32_t{tbBoolean})));
 
+    // The parser reads the tokens as it comes to them, so the compile holds a few at a time;
+    // the whole text is read once beforehand, so that a character the tokenizer refuses is
+    // the error reported whatever the parser would have found before it. The text is the
+    // compile's own: the window's message processing during a constant's call may set another.
+    const std::string Text = FText;
+    CheckTokens(Text);
     TTokenList Tokens;
-    TokenizeScript(FText, Tokens);
     TToken Start;
     Start.Type = ttScript;
     Tokens.InsertFirst(std::move(Start));
+    Tokens.ReadFrom(Text);
     FRoot = TParser(*this, *FFunctions, Tokens).Program();
     FCompiled = true;
     return true;
@@ -507,14 +514,35 @@ bool TScript::Execute() {
   if (!FCompiled) Compile();
   if (FFunctions) FFunctions->SetStopped(false);
   TFlagGuard Running(FRunning);
-  const TStepGuard Steps(FFunctions, FLastSteps);
   try {
-    if (!FRoot) throw EScriptUsage(ScriptMessageText(smScriptNotCompiled));
-    TValue Dropped;
-    FRoot->Eval(Dropped);
-    return true;
+    const TStepGuard Steps(FFunctions, HeldBytes(), FLastSteps, FLastPeakBytes);
+    try {
+      if (!FRoot) throw EScriptUsage(ScriptMessageText(smScriptNotCompiled));
+      TValue Dropped;
+      FRoot->Eval(Dropped);
+      return true;
+    } catch (const EMemorySpent&) {
+      // What the run took is given back: the values it left in the variables go, and the
+      // variables start the next run unassigned.
+      ClearVariables();
+      throw;
+    }
   } catch (...) {
     HandleError();
     return false;
   }
+}
+
+std::uint64_t TScript::HeldBytes() const {
+  std::uint64_t Bytes = 0;
+  for (const auto& Item : FItems) Bytes += Item->Value().HeldBytesDeep();
+  return Bytes;
+}
+
+void TScript::ClearVariables() {
+  for (const auto& Item : FItems)
+    if (!Item->IsConstant()) {
+      Item->SetValue(TValue());
+      Item->SetType(tbVoid | tbVar);
+    }
 }

@@ -63,6 +63,13 @@ public:
   // The steps (calls, passes of loops without one) that the last compile or run took,
   // counted against the registry's step budget (TFuncs::SetStepBudget).
   std::uint64_t LastSteps() const { return FLastSteps; }
+  // The most bytes that the script's texts and arrays held at once in the last compile or run
+  // (its variables as the run found them included), counted against the registry's memory
+  // budget (TFuncs::SetMemoryBudget). A run that spends that budget gives what it took back:
+  // its variables are emptied and start the next run unassigned.
+  std::uint64_t LastPeakBytes() const { return FLastPeakBytes; }
+  // The bytes the values of the script's constants and variables hold (TValueMeter).
+  std::uint64_t HeldBytes() const;
 
   // The named values, in order of creation. Lookup is by upper-cased name; the first item
   // of a name wins.
@@ -81,6 +88,7 @@ public:
 private:
   void FuncsDestroying(TFuncs& Funcs) override;
   void ClearItems();
+  void ClearVariables();
   // Shows or re-raises the error being handled, as Exceptions says.
   void HandleError();
 
@@ -91,6 +99,7 @@ private:
   bool FRunning = false;
   bool FCompiling = false;
   std::uint64_t FLastSteps = 0;
+  std::uint64_t FLastPeakBytes = 0;
   std::unique_ptr<TFuncExpr> FRoot;
   std::vector<std::unique_ptr<TDataItem>> FItems;
   std::unordered_map<std::string, TDataItem*> FItemsByName;

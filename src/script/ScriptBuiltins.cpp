@@ -4,6 +4,7 @@
 // formal arrives as a constant node holding its value, a VAR formal as the variable or
 // element node, a FUNC formal as the unevaluated call.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "foundation/NumberText.h"
@@ -194,6 +195,22 @@ std::int32_t Length(const std::string& Text) {
   return static_cast<std::int32_t>(Text.size());
 }
 
+// The text of a plain argument in place (the pattern lets only texts through where a built-in
+// reads one).
+const std::string& TextOf(const TValue& V) {
+  if (const std::string* Text = V.IfString()) return *Text;
+  (void)V.AsString();  // an array: the conversion's own error
+  throw EValueError("Invalid variant operation");
+}
+
+// The 1-based place of the first Sub in Text, 0 when there is none (nor for an empty Sub), in
+// time linear in the two.
+std::int32_t FindText(const std::string& Sub, const std::string& Text) {
+  if (Sub.empty() || Sub.size() > Text.size()) return 0;
+  const void* At = memmem(Text.data(), Text.size(), Sub.data(), Sub.size());
+  return At ? static_cast<std::int32_t>(static_cast<const char*>(At) - Text.data()) + 1 : 0;
+}
+
 // Characters Index.. (1-based), Count of them, clipped to the text.
 std::string CopyText(const std::string& Text, std::int32_t Index, std::int32_t Count) {
   const std::int64_t Len = static_cast<std::int64_t>(Text.size());
@@ -282,7 +299,7 @@ void AddBuiltinFunctions(TFuncs& Funcs) {
 
   Simple("length", P{{S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) {
     const TValue& V = Value(Args, 0);
-    R = V.IsArray() ? V.ArrayHighBound() + 1 : Length(V.AsString());
+    R = V.IsArray() ? V.ArrayHighBound() + 1 : Length(TextOf(V));
   });
   Simple("insert", P{{S, tbVar | S, I}}, tbVoid, [](std::int32_t, const TArgList& Args, TValue&) {
     TVarExpr& V = Variable(Args, 1);
@@ -304,24 +321,34 @@ void AddBuiltinFunctions(TFuncs& Funcs) {
     V.Assign(TValue(std::move(Text)));
   });
   Simple("copy", P{{S, I, I}}, S, [](std::int32_t, const TArgList& Args, TValue& R) {
-    R = CopyText(Value(Args, 0).AsString(), Value(Args, 1).AsInteger(), Value(Args, 2).AsInteger());
+    R = CopyText(TextOf(Value(Args, 0)), Value(Args, 1).AsInteger(), Value(Args, 2).AsInteger());
   });
   Simple("pos", P{{S, S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) {
-    const std::string Sub = Value(Args, 0).AsString();
-    const std::string Text = Value(Args, 1).AsString();
-    const std::size_t At = Sub.empty() ? std::string::npos : Text.find(Sub);
-    R = At == std::string::npos ? 0 : static_cast<std::int32_t>(At) + 1;
+    const std::string& Sub = TextOf(Value(Args, 0));
+    const std::string& Text = TextOf(Value(Args, 1));
+    // A search in time linear in the two texts, paid for by the run: it looks at a byte a few
+    // times more slowly than a copy takes it.
+    TValueMeter::Work(4 * (Text.size() + Sub.size()));
+    R = FindText(Sub, Text);
   });
-  Simple("StrToInt", P{{S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) { R = StrToInt(Value(Args, 0).AsString()); });
+  Simple("StrToInt", P{{S}}, I, [](std::int32_t, const TArgList& Args, TValue& R) {
+    const std::string& Text = TextOf(Value(Args, 0));
+    TValueMeter::Work(Text.size());
+    R = StrToInt(Text);
+  });
   Simple("IntToStr", P{{I}}, S, [](std::int32_t, const TArgList& Args, TValue& R) { R = IntToStr(Value(Args, 0).AsInteger()); });
   Simple("format", P{{S, Add | tbOpen}}, S, [](std::int32_t, const TArgList& Args, TValue& R) {
     std::vector<const TValue*> Values;
     for (std::int32_t K = 1; K < Args.Count(); ++K) Values.push_back(&Value(Args, K));
-    R = FormatPiecewise(Value(Args, 0).AsString(), Values);
+    const std::string& Format = TextOf(Value(Args, 0));
+    TValueMeter::Work(Format.size());
+    R = FormatPiecewise(Format, Values);
   });
   Simple("now", P{std::vector<TTypeBits>{}}, F, [](std::int32_t, const TArgList&, TValue& R) { R = NowDateTime(); });
   Simple("formatdatetime", P{{S, F}}, S, [](std::int32_t, const TArgList& Args, TValue& R) {
-    R = FormatDateTime(Value(Args, 0).AsString(), Value(Args, 1).AsFloat());
+    const std::string& Pattern = TextOf(Value(Args, 0));
+    TValueMeter::Work(Pattern.size());
+    R = FormatDateTime(Pattern, Value(Args, 1).AsFloat());
   });
 }
 

@@ -127,18 +127,45 @@ public:
   using EBrenmoor::EBrenmoor;
 };
 
-// A run spent its steps (see TFuncs::SetStepBudget); the call node turns it into EStepsSpent at
-// its position.
-class EStepBudget : public EBrenmoor {
+// A run spent one of its budgets; the call node turns it into the run-time error of that
+// budget at its position (EStepBudget into EStepsSpent and so on).
+class EBudget : public EBrenmoor {
 public:
   using EBrenmoor::EBrenmoor;
 };
+// The steps of a run (see TFuncs::SetStepBudget).
+class EStepBudget : public EBudget {
+public:
+  using EBudget::EBudget;
+};
+// The bytes that a run's texts and arrays may hold at once (TFuncs::SetMemoryBudget).
+class EMemoryBudget : public EBudget {
+public:
+  using EBudget::EBudget;
+};
+// The orders a run may give (the host's: a computer player's turn).
+class EOrderBudget : public EBudget {
+public:
+  using EBudget::EBudget;
+};
 
-// The run-time error of a run that spent its steps: a kind of its own, so that the host can
-// tell a script that does not end from one that fails.
-class EStepsSpent : public ERuntimeError {
+// The run-time error of a run that spent a budget: kinds of their own, so that the host can
+// tell a script that does not end, or takes too much, from one that fails.
+class EBudgetSpent : public ERuntimeError {
 public:
   using ERuntimeError::ERuntimeError;
+};
+class EStepsSpent : public EBudgetSpent {
+public:
+  using EBudgetSpent::EBudgetSpent;
+};
+class EMemorySpent : public EBudgetSpent {
+public:
+  using EBudgetSpent::EBudgetSpent;
+};
+class EOrdersSpent : public EBudgetSpent {
+public:
+  using EBudgetSpent::EBudgetSpent;
 };
 
 // A stop was requested; the call node turns it into "Script stopped." at its position.

@@ -126,6 +126,31 @@ void TFuncs::StepsSpent() {
   throw EStepBudget("The run took more than " + IntToStr(static_cast<std::int64_t>(FStepBudget)) + " steps");
 }
 
+void TFuncs::RefuseBytes() {
+  throw EMemoryBudget("The run's texts and arrays took more than " + IntToStr(static_cast<std::int64_t>(FMemoryBudget)) + " bytes");
+}
+
+TFuncs::TStepCount TFuncs::StartSteps(std::uint64_t Retained) {
+  const TStepCount Was{FStepsStart, FStepsLeft, FBase, FLimit, FPeak, Active(), FRunSerial};
+  FRunSerial = ++FRunsStarted;
+  FStepsStart = FStepsLeft = FStepBudget ? FStepBudget + 1 : ~std::uint64_t{0};
+  FBase = Held() - static_cast<std::int64_t>(Retained);
+  FLimit = FMemoryBudget ? FBase + static_cast<std::int64_t>(FMemoryBudget) : INT64_MAX;
+  FPeak = Held();
+  SetActive(this);
+  return Was;
+}
+
+void TFuncs::ResumeSteps(const TStepCount& Count) {
+  FStepsStart = Count.Start;
+  FStepsLeft = Count.Left;
+  FBase = Count.Base;
+  FLimit = Count.Limit;
+  FPeak = Count.Peak;
+  SetActive(Count.Active);
+  FRunSerial = Count.Serial;
+}
+
 void TFuncs::AddListener(TListener* L) {
   if (L && std::find(FListeners.begin(), FListeners.end(), L) == FListeners.end()) FListeners.push_back(L);
 }
@@ -173,10 +198,17 @@ TFunction* TFuncs::FindFunction(std::string_view Name) const {
 
 // ---- TFuncExpr ----
 
+namespace {
+// The longest text a call site keeps in its argument's slot between calls.
+constexpr std::size_t SlotKeptBytes = 256;
+}  // namespace
+
 TFuncExpr::TFuncExpr(TFuncs* Funcs, std::int32_t Position, std::string Name)
-    : TExpr(std::move(Name), Position, ekCall), FFuncs(Funcs), FFunc(nullptr), FRevision(Funcs ? Funcs->Revision() : 0) {
-  if (FFuncs) FFunc = FFuncs->FindFunction(this->Name());
-  if (!FFunc) throw ESyntaxError(ScriptMessage(smFunctionNotDefined, this->Name()), Position);
+    : TExpr(nullptr, Position, ekCall), FFuncs(Funcs), FFunc(nullptr), FRevision(Funcs ? Funcs->Revision() : 0) {
+  Name = UpperCaseName(std::move(Name));
+  if (FFuncs) FFunc = FFuncs->FindFunction(Name);
+  if (!FFunc) throw ESyntaxError(ScriptMessage(smFunctionNotDefined, Name), Position);
+  SetName(FFuncs->InternName(Name));
   FResultType = FFunc->ResultType();
 }
 
@@ -199,33 +231,46 @@ void TFuncExpr::Prepare() {
   std::vector<TTypeBits> Narrowed;
   const std::int32_t Pat = FFunc->MatchPattern(Actuals, Narrowed);
 
-  FWatched.clear();
-  FEvaluated.clear();
-  FSlots.resize(N);
-  FList.resize(N);
-  for (std::size_t I = 0; I < N; ++I) {
-    TExpr* Arg = FArgs[I].get();
-    if (TVarExpr* V = Arg->AsVariable()) FWatched.push_back({&V->Item(), V->Item().Type()});
-    const bool PassNode = (Narrowed[I] & (tbVar | tbFunc)) != 0 ||
-                          FFunc->KeepsArgumentUnevaluated(static_cast<std::int32_t>(I)) || Arg->IsConstant();
-    if (PassNode) {
-      FSlots[I].reset();
-      FList[I] = Arg;
-    } else {
-      if (!FSlots[I]) FSlots[I] = std::make_unique<TConstExpr>(TValue(), Arg->Position());
-      FList[I] = FSlots[I].get();
-      FEvaluated.push_back({Arg, FSlots[I].get()});
+  // A built-in that runs itself reads its arguments in place: it needs no slots, only the
+  // variables to watch (and no room at all without them), which keeps a run's trees small.
+  const TRunner Runner = RunnerOf(FFunc->Builtin());
+  bool Watch = false;
+  for (const auto& Arg : FArgs) Watch = Watch || Arg->AsVariable();
+  if (Runner && !Watch) {
+    FSite.reset();
+  } else {
+    if (!FSite) FSite = std::make_unique<TSite>();
+    TSite& Site = *FSite;
+    Site.Watched.clear();
+    Site.Evaluated.clear();
+    Site.Slots.resize(Runner ? 0 : N);
+    Site.List.resize(Runner ? 0 : N);
+    for (std::size_t I = 0; I < N; ++I) {
+      TExpr* Arg = FArgs[I].get();
+      if (TVarExpr* V = Arg->AsVariable()) Site.Watched.push_back({&V->Item(), V->Item().Type()});
+      if (Runner) continue;
+      const bool PassNode = (Narrowed[I] & (tbVar | tbFunc)) != 0 ||
+                            FFunc->KeepsArgumentUnevaluated(static_cast<std::int32_t>(I)) || Arg->IsConstant();
+      if (PassNode) {
+        Site.Slots[I].reset();
+        Site.List[I] = Arg;
+      } else {
+        if (!Site.Slots[I]) Site.Slots[I] = std::make_unique<TConstExpr>(TValue(), Arg->Position());
+        Site.List[I] = Site.Slots[I].get();
+        Site.Evaluated.push_back({Arg, Site.Slots[I].get()});
+      }
     }
   }
   FSnapshotLeft = N >= 2 && !ReadsOnly(*FArgs[1]);
-  FRunner = RunnerOf(FFunc->Builtin());
+  FRunner = Runner;
   FCheckedAt = TCallChecks::Generation();
   FCachedPat = Pat;
 }
 
 bool TFuncExpr::RecheckWatched() {
-  for (const TWatched& W : FWatched)
-    if (W.Item->Type() != W.Type) return false;
+  if (FSite)
+    for (const TWatched& W : FSite->Watched)
+      if (W.Item->Type() != W.Type) return false;
   FCheckedAt = TCallChecks::Generation();
   return true;
 }
@@ -251,14 +296,16 @@ void TFuncExpr::Call(TValue& Result) {
     explicit TBusy(bool& F) : Flag(F) { Flag = true; }
     ~TBusy() { Flag = false; }
   } Busy(FBusy);
-  for (const TEvaluated& E : FEvaluated) E.Arg->Eval(E.Slot->MutableValue());
+  TSite& Site = *FSite;
+  for (const TEvaluated& E : Site.Evaluated) E.Arg->Eval(E.Slot->MutableValue());
 
   Result = TValue();
-  FFunc->Eval(FCachedPat, TArgList(FList), Result);
+  FFunc->Eval(FCachedPat, TArgList(Site.List), Result);
   FFunc->CheckResult(Result);
-  // A copied array is not kept until the next call (a text is, so its buffer is reused).
-  for (const TEvaluated& E : FEvaluated)
-    if (E.Slot->Value().IsArray()) E.Slot->MutableValue() = TValue();
+  // A copied array or a long text is not kept until the next call (a short text is, so its
+  // buffer is reused): what a call site holds between calls stays small.
+  for (const TEvaluated& E : Site.Evaluated)
+    if (E.Slot->Value().HeldBytes() > SlotKeptBytes) E.Slot->MutableValue() = TValue();
 
   ProcessMessages();
 }
@@ -306,6 +353,13 @@ void TFuncExpr::RaiseHere() const {
     throw ERuntimeError(ScriptMessageText(smScriptStopped), Position());
   } catch (const EStepBudget& E) {
     throw EStepsSpent(E.what(), Position());
+  } catch (const EMemoryBudget& E) {
+    throw EMemorySpent(E.what(), Position());
+  } catch (const EOrderBudget& E) {
+    throw EOrdersSpent(E.what(), Position());
+  } catch (const std::bad_alloc&) {
+    // The machine's memory, not a budget: still a script error of its own words.
+    throw ERuntimeError("Out of memory", Position());
   } catch (const std::exception& E) {
     throw ERuntimeError(E.what(), Position());
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "script/ScriptExceptions.h"
@@ -92,8 +93,10 @@ private:
   TBuiltinOp FBuiltin = boNone;
 };
 
-// The registry: the functions a script may call, owned here, the built-ins first.
-class TFuncs {
+// The registry: the functions a script may call, owned here, the built-ins first. It is also
+// the meter of the runs of the scripts compiled against it (TValueMeter): their steps and the
+// bytes their texts and arrays hold.
+class TFuncs : private TValueMeter {
 public:
   TFuncs();
   ~TFuncs();
@@ -122,37 +125,59 @@ public:
   }
 
   // The step budget of a run. Every call a script makes is one step, and so is every pass of a
-  // loop that makes none; a run (a compile or an execution of a script, each counted afresh)
-  // may take Steps of them, 0 for no limit. The step beyond the budget raises EStepBudget,
-  // which ends the run as the run-time error EStepsSpent. Steps, not time: a run ends at the
-  // same place on every machine and in every replay of a game, however fast the machine.
+  // loop that makes none; dear work costs steps in proportion to it (ChargeSteps): copying,
+  // searching and building texts and arrays one step per TValueMeter::BytesPerStep bytes, and
+  // what host functions charge for their own work. A run (a compile or an execution of a
+  // script, each counted afresh) may take Steps of them, 0 for no limit. The step beyond the
+  // budget raises EStepBudget, which ends the run as the run-time error EStepsSpent. Steps,
+  // not time: a run ends at the same place on every machine and in every replay of a game,
+  // however fast the machine.
   std::uint64_t StepBudget() const { return FStepBudget; }
   void SetStepBudget(std::uint64_t Steps) { FStepBudget = Steps; }
+  // The memory budget of a run: the bytes that the script's texts and arrays may hold at once
+  // (its variables as the run found them included), 0 for no limit. Bytes beyond it are
+  // refused before they are taken: EMemoryBudget, which ends the run as EMemorySpent.
+  std::uint64_t MemoryBudget() const { return FMemoryBudget; }
+  void SetMemoryBudget(std::uint64_t Bytes) { FMemoryBudget = Bytes; }
+
   // The count of a run: Start begins it (the script does at the start of a compile and an
-  // execution), Taken is the steps since.
+  // execution) for a script whose values already hold Retained bytes, Taken is the steps
+  // since, PeakBytes the most its values held at once.
   struct TStepCount {
     std::uint64_t Start;
     std::uint64_t Left;
+    std::int64_t Base;
+    std::int64_t Limit;
+    std::int64_t Peak;
+    TValueMeter* Active;
+    std::uint64_t Serial;
   };
-  TStepCount StartSteps() {
-    const TStepCount Was{FStepsStart, FStepsLeft};
-    FStepsStart = FStepsLeft = FStepBudget ? FStepBudget + 1 : ~std::uint64_t{0};
-    return Was;
-  }
+  TStepCount StartSteps(std::uint64_t Retained = 0);
   // Carries on the count that StartSteps interrupted (a run that another run's message
   // processing started has ended).
-  void ResumeSteps(const TStepCount& Count) {
-    FStepsStart = Count.Start;
-    FStepsLeft = Count.Left;
-  }
+  void ResumeSteps(const TStepCount& Count);
   std::uint64_t StepsTaken() const { return FStepsStart - FStepsLeft; }
+  std::uint64_t PeakBytes() const { return FPeak > FBase ? static_cast<std::uint64_t>(FPeak - FBase) : 0; }
+  // A number of the run under way, another for every run started (a host counts what a run
+  // gives by it).
+  std::uint64_t RunSerial() const { return FRunSerial; }
   void Step() {
     if (--FStepsLeft == 0) [[unlikely]]
       StepsSpent();
   }
+  // Steps for dear work of a host function or a built-in (a path search, a long text).
+  void ChargeSteps(std::uint64_t Steps) {
+    if (Steps >= FStepsLeft) [[unlikely]]
+      StepsSpent();
+    FStepsLeft -= Steps;
+  }
 
   // Changes whenever a function leaves the registry, so call nodes know to look again.
   std::uint32_t Revision() const { return FRevision; }
+
+  // The registry's one copy of a function name, kept as long as the registry (call nodes name
+  // their function by it, also after the function has left).
+  const std::string* InternName(const std::string& Name) { return &*FNames.insert(Name).first; }
 
   // Who must hear that the registry is going away (a script compiled against it drops its
   // tree then). A listener removes itself before it is destroyed.
@@ -170,17 +195,25 @@ private:
   void CheckUnique(const std::string& Name) const;
   void Insert(std::unique_ptr<TFunction> F);
   [[noreturn]] void StepsSpent();
+  void PayWork(std::uint64_t Steps) override { ChargeSteps(Steps); }
+  [[noreturn]] void RefuseBytes() override;
 
   std::vector<std::unique_ptr<TFunction>> FFunctions;
   std::unordered_map<std::string, TFunction*> FByName;
   std::vector<TListener*> FListeners;
+  std::unordered_set<std::string> FNames;
   bool FStopped = false;
   std::uint32_t FRevision = 0;
   std::uint64_t FStepBudget = 0;
+  std::uint64_t FMemoryBudget = 0;
   // Counted down by Step; at 0 the budget is spent. Without a budget it starts too high to
   // reach 0.
   std::uint64_t FStepsStart = ~std::uint64_t{0};
   std::uint64_t FStepsLeft = ~std::uint64_t{0};
+  // TValueMeter::Held less what the run's script holds, at the start of the run.
+  std::int64_t FBase = 0;
+  std::uint64_t FRunSerial = 0;
+  std::uint64_t FRunsStarted = 0;
 };
 
 // Registers the built-in functions of the language (statements, operators, the library) in
@@ -251,7 +284,8 @@ private:
   std::vector<std::unique_ptr<TExpr>> FArgs;
 
   // The call-site cache (FCachedPat -1: nothing matched yet). Only the type of a variable
-  // can change between calls (with its first value); constants and calls keep theirs.
+  // can change between calls (with its first value); constants and calls keep theirs. What
+  // a call needs only once it runs is made at its first run, so a compiled tree stays small.
   struct TWatched {
     const TVariable* Item;
     TTypeBits Type;
@@ -260,15 +294,18 @@ private:
     TExpr* Arg;
     TConstExpr* Slot;
   };
+  struct TSite {
+    std::vector<TWatched> Watched;
+    std::vector<TEvaluated> Evaluated;               // the arguments evaluated before the call
+    std::vector<std::unique_ptr<TConstExpr>> Slots;  // per argument: its value's node, or none
+    std::vector<TExpr*> List;                        // what the function receives
+  };
   std::int32_t FCachedPat = -1;
-  std::uint64_t FCheckedAt = 0;  // TCallChecks::Generation at the last full check that passed
   bool FBusy = false;
-  TRunner FRunner = nullptr;   // of the matched function, when it is such a built-in
   bool FSnapshotLeft = false;  // evaluating the second operand may change what the first reads
-  std::vector<TWatched> FWatched;
-  std::vector<TEvaluated> FEvaluated;               // the arguments evaluated before the call
-  std::vector<std::unique_ptr<TConstExpr>> FSlots;  // per argument: its value's node, or none
-  std::vector<TExpr*> FList;                        // what the function receives
+  std::uint64_t FCheckedAt = 0;  // TCallChecks::Generation at the last full check that passed
+  TRunner FRunner = nullptr;     // of the matched function, when it is such a built-in
+  std::unique_ptr<TSite> FSite;
 };
 
 class TFunc;

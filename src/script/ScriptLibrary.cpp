@@ -162,6 +162,9 @@ void WriteDateTime(std::string_view P, const TDateTimeParts& T, std::string& Out
     return N;
   };
   while (I < P.size()) {
+    // A pattern's letters may write several characters each: the text stays within the
+    // language's longest.
+    if (Out.size() > TValue::MaxStringLength) throw EValueError("String too long");
     const char C = P[I];
     const char L = Lower(C);
     if (C == '"' || C == '\'') {
@@ -399,6 +402,8 @@ std::string FormatPiecewise(std::string_view Format, const std::vector<const TVa
   for (std::size_t K = 0; K < Values.size(); ++K) {
     const std::size_t To = K + 1 < Starts.size() ? Starts[K + 1] : Format.size();
     Result += FormatValue(Format.substr(From, To - From), *Values[K]);
+    // Many pieces of long texts must not build a text beyond the language's longest.
+    if (Result.size() > TValue::MaxStringLength) throw EValueError("String too long");
     From = To;
   }
   return Result;
@@ -423,6 +428,7 @@ std::string FormatDateTime(std::string_view Pattern, TDateTime Value) {
   T.MSec = static_cast<int>(Ms % 1000);
   std::string Out;
   WriteDateTime(Pattern.empty() ? std::string_view("c") : Pattern, T, Out, 0);
+  if (Out.size() > TValue::MaxStringLength) throw EValueError("String too long");
   return Out;
 }
 

@@ -172,21 +172,17 @@ std::uint32_t HexToInt(std::string_view Text) {
   return Sum;
 }
 
-void TokenizeScript(std::string_view Source, TTokenList& Tokens) {
+bool TTokenScanner::Next(TToken& Token) {
   const TMachine& M = Machine();
-  std::string Text(Source);
-  Text += ' ';  // so that the last token ends
-  Tokens.SetLastTokenPosition(-1);
-  Tokens.Reserve(Source.size() / 4 + 1);  // about as many tokens as a script of this length has
-
-  std::size_t Pos = 1;
+  // The text is read as if one blank followed it, so that its last token ends.
+  const std::size_t Length = FText.size() + 1;
   TStateId State = stStart;
   std::string Lexeme;
   std::int32_t Start = -1;
   std::uint8_t Type = 0;
 
-  while (Pos <= Text.size()) {
-    const unsigned char Ch = static_cast<unsigned char>(Text[Pos - 1]);
+  while (FPos <= Length) {
+    const unsigned char Ch = FPos <= FText.size() ? static_cast<unsigned char>(FText[FPos - 1]) : ' ';
     const TState& Current = M.States[State];
     const TTransition* Taken = nullptr;
     for (const TTransition& T : Current.Transitions)
@@ -198,13 +194,13 @@ void TokenizeScript(std::string_view Source, TTokenList& Tokens) {
       // A NUL byte is shown by its code alone, so the message stays one readable text.
       const std::string Shown = Ch == 0 ? std::string() : std::string(1, static_cast<char>(Ch));
       throw ESyntaxError(FormatText("%s (\"%s\", %d)", Current.Name, Shown, static_cast<int>(Ch)),
-                         static_cast<std::int32_t>(Pos));
+                         static_cast<std::int32_t>(FPos));
     }
     if (Taken->Move == mvTake) {
-      if (Start == -1) Start = static_cast<std::int32_t>(Pos);
+      if (Start == -1) Start = static_cast<std::int32_t>(FPos);
       Lexeme += static_cast<char>(Ch);
     }
-    if (Taken->Move != mvLook) ++Pos;
+    if (Taken->Move != mvLook) ++FPos;
 
     if (Taken->Target != stFinal) {
       const std::uint8_t TargetType = M.States[Taken->Target].TokenType;
@@ -216,46 +212,68 @@ void TokenizeScript(std::string_view Source, TTokenList& Tokens) {
     // The token ends here.
     if (State == stHexNumber || State == stCharHex) {
       if (Lexeme.size() > 8)
-        throw ESyntaxError(ScriptMessage(smInvalidHexConstant, Lexeme), static_cast<std::int32_t>(Pos));
+        throw ESyntaxError(ScriptMessage(smInvalidHexConstant, Lexeme), static_cast<std::int32_t>(FPos));
       Lexeme = IntToStr(static_cast<std::int32_t>(HexToInt(Lexeme)));
     }
     if (State == stCharDec || State == stCharHex) {
       const auto Code = TryStrToInt(Lexeme);
       if (!Code || *Code < 0 || *Code > 255)
-        throw ESyntaxError(ScriptMessage(smInvalidCharConstant, Lexeme), static_cast<std::int32_t>(Pos));
+        throw ESyntaxError(ScriptMessage(smInvalidCharConstant, Lexeme), static_cast<std::int32_t>(FPos));
       Lexeme = std::string(1, static_cast<char>(static_cast<unsigned char>(*Code)));
     }
-    TToken Token;
     Token.Type = (Type == 0 || Type == ttIdentifier) ? TokenTypeOf(Lexeme) : Type;
     if (Token.Type == ttIdentifier)
       for (char& C : Lexeme) C = UpCase(C);
     Token.Text = std::move(Lexeme);
     Token.Position = Start;
-    Tokens.Add(std::move(Token));
-
-    Lexeme.clear();
-    Start = -1;
-    Type = 0;
-    State = stStart;
+    return true;
   }
   // A token still open here (an unterminated string or comment) is dropped.
+  return false;
+}
+
+void TokenizeScript(std::string_view Source, TTokenList& Tokens) {
+  Tokens.SetLastTokenPosition(-1);
+  TTokenScanner Scanner(Source);
+  TToken Token;
+  while (Scanner.Next(Token)) Tokens.Add(std::move(Token));
+}
+
+void CheckTokens(std::string_view Text) {
+  TTokenScanner Scanner(Text);
+  TToken Token;
+  while (Scanner.Next(Token)) {
+  }
+}
+
+bool TTokenList::Fill(std::size_t Count) const {
+  while (FTokens.size() < Count) {
+    if (!FScanner) return false;
+    TToken Token;
+    if (!FScanner->Next(Token)) {
+      FScanner.reset();
+      return false;
+    }
+    FTokens.push_back(std::move(Token));
+  }
+  return true;
 }
 
 bool TTokenList::IsNext(std::uint8_t Type) {
-  while (!Empty() && FTokens[FFirst].Type == ttBlank) ++FFirst;
-  if (Empty()) return false;
-  FLastTokenPosition = FTokens[FFirst].Position;
-  return FTokens[FFirst].Type == Type;
+  while (Fill(1) && FTokens.front().Type == ttBlank) FTokens.pop_front();
+  if (FTokens.empty()) return false;
+  FLastTokenPosition = FTokens.front().Position;
+  return FTokens.front().Type == Type;
 }
 
 bool TTokenList::Accept(std::uint8_t Type) {
   if (!IsNext(Type)) return false;
-  ++FFirst;
+  FTokens.pop_front();
   return true;
 }
 
 bool TTokenList::IsNextButOne(std::uint8_t Type) const {
-  for (std::size_t I = FFirst + 1; I < FTokens.size(); ++I)
+  for (std::size_t I = 1; Fill(I + 1); ++I)
     if (FTokens[I].Type != ttBlank) return FTokens[I].Type == Type;
   return false;
 }

@@ -3,9 +3,10 @@
 // script, or of a host-function declaration, into tokens; and the token-list operations the
 // parsers read them with. Positions are 1-based byte positions in the text.
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "script/ScriptExceptions.h"
 
@@ -34,30 +35,52 @@ struct TToken {
   std::int32_t Position = -1;
 };
 
+// Reads the tokens of one text one at a time, with the state machine of TokenizeScript; it
+// keeps only the token in progress, so reading a text takes no memory that grows with it.
+class TTokenScanner {
+public:
+  // Text must outlive the scanner.
+  explicit TTokenScanner(std::string_view Text) : FText(Text) {}
+  // The next token; false when the text is used up (a token still open then, an unterminated
+  // string or comment, is dropped). Raises ESyntaxError at a character that cannot be read.
+  bool Next(TToken& Token);
+
+private:
+  std::string_view FText;
+  std::size_t FPos = 1;  // 1-based; the place after the text reads as one blank
+};
+
 // The tokens of one text, read from the front by the parsers. It also keeps the last token
 // position: where the parser last looked, which every syntax error it raises reports. Each
 // compile has its own list, so two compiles never share that position.
+//
+// The tokens are either all there (TokenizeScript) or read from a scanner as the parser comes
+// to them (ReadFrom), so that a compile holds a few tokens at a time, not the whole script's.
 class TTokenList {
 public:
-  bool Empty() const { return FFirst == FTokens.size(); }
-  std::int32_t Count() const { return static_cast<std::int32_t>(FTokens.size() - FFirst); }
-  const TToken& Token(std::int32_t I) const { return FTokens[FFirst + static_cast<std::size_t>(I)]; }
-  void Add(TToken T) { FTokens.push_back(std::move(T)); }
-  // Room for Extra more tokens without moving those already there.
-  void Reserve(std::size_t Extra) { FTokens.reserve(FTokens.size() + Extra); }
-  void InsertFirst(TToken T) {
-    if (FFirst > 0)
-      FTokens[--FFirst] = std::move(T);
-    else
-      FTokens.insert(FTokens.begin(), std::move(T));
+  // Reads the rest of the tokens from Text (which must outlive the list) when they are needed.
+  void ReadFrom(std::string_view Text) { FScanner.emplace(Text); }
+
+  bool Empty() const { return !Fill(1); }
+  // The tokens there are (a list read from a scanner reads all of them first).
+  std::int32_t Count() const {
+    while (Fill(FTokens.size() + 1)) {
+    }
+    return static_cast<std::int32_t>(FTokens.size());
   }
+  const TToken& Token(std::int32_t I) const {
+    Fill(static_cast<std::size_t>(I) + 1);
+    return FTokens[static_cast<std::size_t>(I)];
+  }
+  void Add(TToken T) { FTokens.push_back(std::move(T)); }
+  void InsertFirst(TToken T) { FTokens.push_front(std::move(T)); }
   // Removes the first token (nothing when the list is empty).
   void RemoveFirst() {
-    if (!Empty()) ++FFirst;
+    if (!Empty()) FTokens.pop_front();
   }
   void Clear() {
     FTokens.clear();
-    FFirst = 0;
+    FScanner.reset();
   }
 
   std::int32_t LastTokenPosition() const { return FLastTokenPosition; }
@@ -72,20 +95,25 @@ public:
   // removed); false when there is none. Used right after IsNext.
   bool IsNextButOne(std::uint8_t Type) const;
   // The first token; the list must not be empty.
-  const TToken& FirstToken() const { return FTokens[FFirst]; }
+  const TToken& FirstToken() const { return Token(0); }
   // Raises ESyntaxError with Message at the last token position.
   [[noreturn]] void RaiseSyntaxError(const std::string& Message) const;
 
 private:
-  // The tokens in one block; those before FFirst have been read and removed.
-  std::vector<TToken> FTokens;
-  std::size_t FFirst = 0;
+  // Reads from the scanner until Count tokens are there; false when there are fewer.
+  bool Fill(std::size_t Count) const;
+
+  mutable std::deque<TToken> FTokens;
+  mutable std::optional<TTokenScanner> FScanner;
   std::int32_t FLastTokenPosition = -1;
 };
 
 // Appends the tokens of Text to Tokens and resets their last token position to -1. Raises
 // ESyntaxError at the first character that cannot be read; the tokens before it stay.
 void TokenizeScript(std::string_view Text, TTokenList& Tokens);
+// Reads the whole of Text as TokenizeScript does, keeping no token: raises the error that
+// TokenizeScript would raise, if any.
+void CheckTokens(std::string_view Text);
 // The keyword or operator type of a lexeme (any case), or ttIdentifier.
 std::uint8_t TokenTypeOf(std::string_view Lexeme);
 // The value of hexadecimal digits (either case), most significant first, wrapping at 32 bits;

@@ -47,15 +47,18 @@ TConstant::TConstant(std::string Name, TValue Value) : TDataItem(std::move(Name)
 
 TVariable::TVariable(std::string Name) : TDataItem(std::move(Name)) { SetType(tbVoid | tbVar); }
 
-TExpr::TExpr(std::string Name, std::int32_t Position, TExprKind Kind)
-    : FName(UpperCaseName(std::move(Name))), FPosition(Position), FKind(Kind) {}
+TExpr::TExpr(const std::string* Name, std::int32_t Position, TExprKind Kind) : FName(Name), FPosition(Position), FKind(Kind) {}
 
-TConstExpr::TConstExpr(TValue Value, std::int32_t Position) : TExpr("", Position, ekConst), FValue(std::move(Value)) {}
+namespace {
+const std::string NoName;
+}
+
+TConstExpr::TConstExpr(TValue Value, std::int32_t Position) : TExpr(&NoName, Position, ekConst), FValue(std::move(Value)) {}
 
 TVarExpr::TVarExpr(TVariable& Item, std::int32_t Position) : TVarExpr(Item, Position, ekVariable) {}
 
 TVarExpr::TVarExpr(TVariable& Item, std::int32_t Position, TExprKind Kind)
-    : TExpr(Item.Name(), Position, Kind), FItem(&Item) {}
+    : TExpr(&Item.Name(), Position, Kind), FItem(&Item) {}
 
 void TVarExpr::NotDefined() const {
   throw ERuntimeError(ScriptMessage(smVariableNotDefined, FItem->Name()), Position());

@@ -130,14 +130,19 @@ enum TExprKind : std::uint8_t { ekConst, ekVariable, ekElement, ekCall, ekOther 
 // character position in the script text (-1 for none).
 class TExpr {
 public:
-  TExpr(std::string Name, std::int32_t Position, TExprKind Kind = ekOther);
+  // Name must outlive the node (a variable's name, a registry's name of a function).
+  TExpr(const std::string* Name, std::int32_t Position, TExprKind Kind = ekOther);
   virtual ~TExpr() = default;
   TExpr(const TExpr&) = delete;
   TExpr& operator=(const TExpr&) = delete;
 
-  const std::string& Name() const { return FName; }
+  // Upper-cased: a call's function, a variable's or element's variable; empty for a constant.
+  const std::string& Name() const { return *FName; }
   std::int32_t Position() const { return FPosition; }
   TExprKind Kind() const { return FKind; }
+  // The levels of the tree from this node down, as the compile counted them (0: not counted).
+  std::int32_t Depth() const { return FDepth; }
+  void SetDepth(std::int32_t D) { FDepth = static_cast<std::uint16_t>(D < 0 ? 0 : (D > 65535 ? 65535 : D)); }
 
   virtual TTypeBits GetType() const = 0;
   virtual void Eval(TValue& Result) = 0;
@@ -153,10 +158,16 @@ public:
   // This node as a variable or element node, or nullptr.
   inline TVarExpr* AsVariable();
 
+protected:
+  void SetName(const std::string* Name) { FName = Name; }
+
 private:
-  std::string FName;
+  // A script's tree has a node for about every two characters of its text: a node is kept
+  // small (no text of its own), so that compiling takes memory in proportion to the script.
+  const std::string* FName;
   std::int32_t FPosition;
   TExprKind FKind;
+  std::uint16_t FDepth = 0;
 };
 
 // A value fixed when the node was made.

@@ -1,5 +1,6 @@
 #include "script/ScriptValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,13 +62,36 @@ void ValueDetail::RefuseIntDivision(std::int32_t A, std::int32_t B) {
   throw EValueError(InvalidOperation);
 }
 
-TValue::TValue(TValueArray V) : FKind(vkArray) { new (&FArray) TValueArray(std::move(V)); }
+TValue::TValue(TValueArray V) : FKind(vkEmpty) {
+  const std::size_t Bytes = V.size() * sizeof(TValue);
+  TValueMeter::Reserve(Bytes);
+  TValueMeter::Work(Bytes);
+  new (&FArray) TValueArray(std::move(V));
+  FKind = vkArray;
+  TValueMeter::Add(Bytes);
+}
+
+std::size_t TValue::HeldBytesDeep() const noexcept {
+  std::size_t Bytes = HeldBytes();
+  if (FKind == vkArray)
+    for (const TValue& E : FArray)
+      if (!E.IsScalar()) Bytes += E.HeldBytesDeep();
+  return Bytes;
+}
 
 void TValue::CopyHeld(const TValue& Other) {
+  // Taken from FKind's owner on failure: the caller set FKind to Other's kind.
+  const std::size_t Bytes = Other.HeldBytes();
+  const TValueKind Kind = FKind;
+  FKind = vkEmpty;
+  TValueMeter::Reserve(Bytes);
+  TValueMeter::Work(Bytes);
   if (Other.FKind == vkString)
     new (&FString) std::string(Other.FString);
   else
-    new (&FArray) TValueArray(Other.FArray);
+    new (&FArray) TValueArray(Other.FArray);  // each element counts itself
+  FKind = Kind;
+  TValueMeter::Add(Bytes);
 }
 
 void TValue::MoveHeld(TValue&& Other) noexcept {
@@ -78,6 +102,7 @@ void TValue::MoveHeld(TValue&& Other) noexcept {
 }
 
 void TValue::DestroyHeld() noexcept {
+  TValueMeter::Remove(HeldBytes());
   if (FKind == vkString)
     FString.~basic_string();
   else if (FKind == vkArray)
@@ -89,7 +114,13 @@ void TValue::DestroyHeld() noexcept {
 TValue& TValue::AssignSlow(const TValue& Other) {
   if (this == &Other) return *this;
   if (FKind == vkString && Other.FKind == vkString) {
+    const std::size_t Was = FString.size();
+    const std::size_t Now = Other.FString.size();
+    if (Now > Was) TValueMeter::Reserve(Now - Was);
+    TValueMeter::Work(Now);
     FString = Other.FString;  // keeps the buffer
+    TValueMeter::Remove(Was);
+    TValueMeter::Add(Now);
     return *this;
   }
   TValue Copy(Other);  // an element of this array may be what is assigned
@@ -126,6 +157,7 @@ bool TValue::operator==(const TValue& Other) const {
 
 TValue TValue::MakeArray(std::int32_t Count) {
   if (Count < 0 || Count > MaxArrayLength) throw EValueError("Array length out of range");
+  TValueMeter::Reserve(static_cast<std::size_t>(Count) * sizeof(TValue));
   return TValue(TValueArray(static_cast<std::size_t>(Count)));
 }
 
@@ -224,7 +256,15 @@ std::int32_t TValue::ArrayHighBound() const { return static_cast<std::int32_t>(A
 void TValue::SetArrayHighBound(std::int32_t HighBound) {
   TValueArray& Items = ArrayItems();
   if (HighBound < -1 || HighBound >= MaxArrayLength) throw EValueError("Array length out of range");
-  Items.resize(static_cast<std::size_t>(HighBound + 1));
+  const std::size_t Was = Items.size();
+  const std::size_t Now = static_cast<std::size_t>(HighBound + 1);
+  if (Now > Was) {
+    TValueMeter::Reserve((Now - Was) * sizeof(TValue));
+    TValueMeter::Work((Now - Was) * sizeof(TValue));
+  }
+  Items.resize(Now);  // the elements dropped give back what they held
+  TValueMeter::Remove(Was * sizeof(TValue));
+  TValueMeter::Add(Now * sizeof(TValue));
 }
 
 TValue ValueAddSlow(const TValue& A, const TValue& B) {
@@ -298,7 +338,10 @@ int ValueCompareSlow(const TValue& A, const TValue& B) {
     return X < Y ? -1 : (X > Y ? 1 : 0);
   }
   if (A.Kind() == vkString && B.Kind() == vkString) {
-    const int C = A.AsString().compare(B.AsString());
+    const std::string& X = *A.IfString();
+    const std::string& Y = *B.IfString();
+    TValueMeter::Work(std::min(X.size(), Y.size()));
+    const int C = X.compare(Y);
     return C < 0 ? -1 : (C > 0 ? 1 : 0);
   }
   if (A.Kind() == vkBoolean && B.Kind() == vkBoolean) return int(A.AsBoolean()) - int(B.AsBoolean());

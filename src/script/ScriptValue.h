@@ -5,6 +5,7 @@
 // "div" or "mod", a float beyond the integer range, an operation on kinds that do not mix)
 // is an EValueError, never a signal.
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -18,6 +19,54 @@ public:
 };
 
 enum TValueKind : std::uint8_t { vkEmpty, vkBoolean, vkInteger, vkFloat, vkString, vkArray };
+
+// What a run of a script spends beyond its calls, counted the same on every machine: the work
+// of copying, searching and building texts and arrays, paid in steps (one per BytesPerStep
+// bytes), and the bytes its texts and arrays hold at once (a text its length, an array the
+// room of its elements; what an element holds counts as the element's). Every value of this
+// thread counts what it holds in Held; a run's registry is the active meter while the run is
+// under way, and refuses bytes beyond the run's memory budget before they are taken.
+class TValueMeter {
+public:
+  static constexpr std::size_t BytesPerStep = 64;
+
+  static std::int64_t Held() noexcept { return FHeld; }
+  static TValueMeter* Active() noexcept { return FActive; }
+
+  // Work over Bytes bytes: the active run pays for it in steps.
+  static void Work(std::size_t Bytes) {
+    if (FActive && Bytes >= BytesPerStep) FActive->PayWork(Bytes / BytesPerStep);
+  }
+  // Before values come to hold Bytes more: the active run refuses them beyond its budget.
+  static void Reserve(std::size_t Bytes) {
+    if (FActive && static_cast<std::int64_t>(Bytes) > FActive->FLimit - FHeld) FActive->RefuseBytes();
+  }
+  static void Add(std::size_t Bytes) noexcept {
+    FHeld += static_cast<std::int64_t>(Bytes);
+    if (FActive && FHeld > FActive->FPeak) FActive->FPeak = FHeld;
+  }
+  static void Remove(std::size_t Bytes) noexcept { FHeld -= static_cast<std::int64_t>(Bytes); }
+
+protected:
+  TValueMeter() = default;
+  ~TValueMeter() {
+    if (FActive == this) FActive = nullptr;
+  }
+  TValueMeter(const TValueMeter&) = delete;
+  TValueMeter& operator=(const TValueMeter&) = delete;
+
+  virtual void PayWork(std::uint64_t Steps) = 0;
+  [[noreturn]] virtual void RefuseBytes() = 0;
+  static void SetActive(TValueMeter* Meter) noexcept { FActive = Meter; }
+
+  // Held may reach FLimit while this meter is active; FPeak is the most Held was.
+  std::int64_t FLimit = INT64_MAX;
+  std::int64_t FPeak = 0;
+
+private:
+  static inline thread_local TValueMeter* FActive = nullptr;
+  static inline thread_local std::int64_t FHeld = 0;
+};
 
 class TValue;
 using TValueArray = std::vector<TValue>;
@@ -36,7 +85,14 @@ public:
   TValue(bool V) noexcept : FKind(vkBoolean) { FScalar.Bits = V ? 1 : 0; }
   TValue(std::int32_t V) noexcept : FKind(vkInteger) { FScalar.Bits = static_cast<std::uint32_t>(V); }
   TValue(double V) noexcept : FKind(vkFloat) { FScalar.Float = V; }
-  TValue(std::string V) : FKind(vkString) { new (&FString) std::string(std::move(V)); }
+  // A text built elsewhere: the active run pays for building it and holds it.
+  TValue(std::string V) : FKind(vkEmpty) {
+    TValueMeter::Reserve(V.size());
+    TValueMeter::Work(V.size());
+    new (&FString) std::string(std::move(V));
+    FKind = vkString;
+    TValueMeter::Add(FString.size());
+  }
   TValue(const char* V) : TValue(std::string(V)) {}
   TValue(TValueArray V);
   // An array of Count empty elements (0 <= Count <= MaxArrayLength).
@@ -76,6 +132,13 @@ public:
   }
 
   TValueKind Kind() const { return FKind; }
+  // The bytes the value itself holds (TValueMeter): a text its length, an array its elements'
+  // room; 0 for the others.
+  std::size_t HeldBytes() const noexcept {
+    return FKind == vkString ? FString.size() : FKind == vkArray ? FArray.size() * sizeof(TValue) : 0;
+  }
+  // The same with what the elements of an array hold, all the way down.
+  std::size_t HeldBytesDeep() const noexcept;
   bool IsEmpty() const { return FKind == vkEmpty; }
   bool IsArray() const { return FKind == vkArray; }
   // Text of the kind for messages: "Empty", "Boolean", "Integer", "Double", "String", "Array".

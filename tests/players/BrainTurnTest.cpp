@@ -8,6 +8,7 @@
 
 #include "PlayersFixture.h"
 #include "foundation/ProcessMessages.h"
+#include "script/AddressSpaceLimit.h"
 #include "support/ScratchFolder.h"
 
 namespace players_test {
@@ -245,6 +246,138 @@ TEST_F(TBrainTurn, TheClocksFirstStepShowsTheDateAdvancesItRunsTheTurnAndResetsT
   EXPECT_TRUE(Chat.Printed.empty());
   EXPECT_EQ(Module.BeforeProcess(7, true), LongDateToStr(Date + Engine().GetImpulseRate()));
   EXPECT_EQ(Chat.Printed, (std::vector<std::string>{"0:7:ran"}));
+}
+
+
+// Every game function that does dear work (a path search, a walk through a list, a long text)
+// pays for it in steps: in an endless loop it ends at the turn's step budget, told as a script
+// that ran too long, after no more passes than its work pays for.
+TEST_F(TBrainTurn, EachDearGameFunctionInAnEndlessLoopEndsAtTheStepBudget) {
+  const TAddressSpaceLimit Limit(std::uint64_t{1} << 30);
+  constexpr std::uint64_t Budget = 200'000;
+  Module.GetFuncs().SetStepBudget(Budget);
+  std::vector<TBrainReport> Reports;
+  Module.OnReport = [&](const TBrainReport& R) { Reports.push_back(R); };
+  Ready(0);
+  const std::uint64_t Search = Module.PathSearchSteps();
+  ASSERT_GT(Search, 1u);
+  const std::string Loop = "n := 0; z := GetZoneCount() - 1; s := 'x'; for i := 1 to 16 do s := s + s;\nwhile true do begin ";
+  const struct {
+    const char* Name;
+    const char* Body;
+    std::uint64_t Passes;  // at most
+  } Cases[] = {
+      {"path search", "d := TrueDistance(0, z)", Budget / Search},
+      {"nearest enemy", "d := FindClosestEnemyZone(z, 1000000)", Budget / 2},
+      {"zone forces", "d := GetZoneForceCount(0, true, true, true, true, true, true)", Budget / 2},
+      {"long name", "d := FindZoneName(s)", Budget / 2048},
+      {"growing brain data", "SetBrainData(IntToStr(n), 'x')", 2000},
+  };
+  for (const auto& C : Cases) {
+    Reports.clear();
+    World.N(0)->SetScriptLoaded(false);
+    World.N(0)->GetBrainDataList().Clear();
+    WriteScript("p0.brmai", Loop + C.Body + "; n := n + 1 end");
+    EXPECT_FALSE(Module.RunTurn(0, true)) << C.Name;
+    EXPECT_EQ(Module.LastTurnSteps(), Budget) << C.Name;
+    EXPECT_TRUE(Module.LastTurnOverBudget()) << C.Name;
+    ASSERT_EQ(Reports.size(), 1u) << C.Name;
+    EXPECT_EQ(Reports[0].Kind, TBrainReport::brSteps) << C.Name;
+    EXPECT_NE(Reports[0].Text.find("ended in p0.brmai, line 2, column "), std::string::npos) << Reports[0].Text;
+    const std::int32_t Passes = Module.GetBrain(0).FindDataItem("N")->Value().AsInteger();
+    EXPECT_GT(Passes, 0) << C.Name;
+    EXPECT_LE(static_cast<std::uint64_t>(Passes), C.Passes) << C.Name;
+  }
+}
+
+// A script whose texts and arrays grow beyond the turn's memory budget is ended before it
+// takes more, told with its place, and gives back what it held; so is one that fills its
+// nation's brain data beyond that store's budget.
+TEST_F(TBrainTurn, AScriptThatHoldsTooMuchIsEndedAndGivesItBack) {
+  const TAddressSpaceLimit Limit(std::uint64_t{1} << 30);
+  std::vector<TBrainReport> Reports;
+  Module.OnReport = [&](const TBrainReport& R) { Reports.push_back(R); };
+  const std::int64_t Before = TValueMeter::Held();
+  WriteScript("p0.brmai", "OrderGlobalClearResources(0);\ns := 'x'; for i := 1 to 24 do s := s + s;\nSetArray(a, 1000);\n"
+                          "for i := 0 to 999 do a[i] := s");
+  EXPECT_FALSE(Module.RunTurn(0, true));
+  EXPECT_GT(Module.LastTurnPeakBytes(), std::uint64_t{48} << 20);
+  EXPECT_LE(Module.LastTurnPeakBytes(), TdmScript::TurnMemoryBudget);
+  EXPECT_LT(TValueMeter::Held() - Before, 16);  // the compiled script's own texts
+  EXPECT_EQ(Orders.Records, (std::vector<std::string>{rec::GlobalClear(0)}));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].Kind, TBrainReport::brMemory);
+  EXPECT_EQ(Reports[0].Text.rfind("The script of Albion took too much memory and was ended in p0.brmai, line 4, column ", 0), 0u)
+      << Reports[0].Text;
+  EXPECT_NE(Reports[0].Text.find(": The run's texts and arrays took more than 67108864 bytes. What it held is given back and its "
+                                 "variables start its next turn empty; the orders it gave before stand; Albion stands idle for "
+                                 "the rest of this turn."),
+            std::string::npos)
+      << Reports[0].Text;
+
+  WriteScript("p1.brmai", "s := 'x'; for i := 1 to 16 do s := s + s; n := 0;\n"
+                          "while true do begin SetBrainData(IntToStr(n), s); n := n + 1 end");
+  EXPECT_FALSE(Module.RunTurn(1, true));
+  ASSERT_EQ(Reports.size(), 2u);
+  EXPECT_EQ(Reports[1].Kind, TBrainReport::brMemory);
+  EXPECT_NE(Reports[1].Text.find("line 2, column 21: The player's brain data took more than 1048576 bytes."), std::string::npos)
+      << Reports[1].Text;
+  EXPECT_EQ(World.N(1)->GetBrainDataList().Count(), 15);
+}
+
+// A turn gives at most its budget of orders, chat and printed lines, counted alike, and of
+// their bytes; the ones before stand.
+TEST_F(TBrainTurn, ATurnGivesAtMostItsBudgetOfOrdersAndLines) {
+  std::vector<TBrainReport> Reports;
+  Module.OnReport = [&](const TBrainReport& R) { Reports.push_back(R); };
+  WriteScript("p0.brmai", "while true do OrderGlobalClearResources(0)");
+  EXPECT_FALSE(Module.RunTurn(0, true));
+  EXPECT_EQ(Orders.Records.size(), TdmScript::TurnOrderBudget);
+  EXPECT_EQ(Module.LastTurnOrders(), TdmScript::TurnOrderBudget + 1);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].Kind, TBrainReport::brOrders);
+  EXPECT_EQ(Reports[0].Text, "The script of Albion gave too many orders and was ended in p0.brmai, line 1, column 15: The run "
+                             "gave more than 5000 orders. (A turn may give 5000 orders, chat and printed lines, of 1048576 "
+                             "bytes at most.) The orders it gave before stand; Albion stands idle for the rest of this turn.");
+
+  // Lines of 64 KiB: the sixteenth would take the turn past a megabyte.
+  WriteScript("p1.brmai", "s := 'x'; for i := 1 to 16 do s := s + s; while true do Print(s)");
+  EXPECT_FALSE(Module.RunTurn(1, true));
+  EXPECT_EQ(Chat.Printed.size(), 15u);
+  ASSERT_EQ(Reports.size(), 2u);
+  EXPECT_EQ(Reports[1].Kind, TBrainReport::brOrders);
+  // The next turn counts afresh.
+  Orders.Records.clear();
+  EXPECT_FALSE(Module.RunTurn(7, true));
+  EXPECT_EQ(Orders.Records.size(), TdmScript::TurnOrderBudget);
+}
+
+// A patrol route outlives turns: however many zones a script adds, it holds at most its limit.
+TEST_F(TBrainTurn, APatrolRouteStopsGrowingAtItsLimit) {
+  Run("ClearPatrolZones(2); for i := 1 to 1000 do begin AddPatrolZone(3); AddPatrolZone(2) end");
+  EXPECT_EQ(Module.PatrolZones.size(), TdmScript::MaxPatrolZones);
+  EXPECT_EQ(Module.PatrolZones.back(), 2);
+}
+
+// A script file longer than the limit is refused unread, with its name and the limit; one of
+// the limit's length is read.
+TEST_F(TBrainTurn, AScriptFileOverTheLimitIsRefusedUnread) {
+  std::vector<TBrainReport> Reports;
+  Module.OnReport = [&](const TBrainReport& R) { Reports.push_back(R); };
+  std::string Text = "Print('read')";
+  Text.resize(TdmScript::MaxScriptFileBytes, ' ');
+  WriteScript("p0.brmai", Text);
+  WriteScript("p1.brmai", Text + " ");
+  EXPECT_TRUE(Module.RunTurn(0, true));
+  EXPECT_TRUE(Module.RunTurn(1, true));
+  EXPECT_EQ(Chat.Printed, (std::vector<std::string>{"0:0:read"}));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].Kind, TBrainReport::brCompile);
+  const std::string Name = World.N(1)->GetName();
+  EXPECT_EQ(Reports[0].Text, "Could not compile Brain Script for " + Name + "\n\nThe script file p1.brmai is 1048577 bytes long, "
+                             "more than the 1048576 bytes (1 MiB) a script may have.\n\n" + Name +
+                             " stands idle for the rest of the game.");
+  EXPECT_TRUE(World.N(1)->GetScriptLoaded());
 }
 
 }  // namespace

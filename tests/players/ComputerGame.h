@@ -88,6 +88,8 @@ public:
       LastTurnCpuSeconds = ThreadCpuSeconds() - CpuStart;
       LastTurnSteps = Module.LastTurnSteps();
       LastTurnOverBudget = Module.LastTurnOverBudget();
+      LastTurnPeakBytes = Module.LastTurnPeakBytes();
+      LastTurnOrders = Module.LastTurnOrders();
       if (FGuest) {
         const auto Start = Clock::now();
         GuestModule.BeforeProcess(Impulse, false);
@@ -147,6 +149,9 @@ public:
   // The script steps of the last impulse's turn (of the brain that ran last).
   std::uint64_t LastTurnSteps = 0;
   bool LastTurnOverBudget = false;
+  // The most bytes its texts and arrays held at once, and the orders it gave.
+  std::uint64_t LastTurnPeakBytes = 0;
+  std::uint64_t LastTurnOrders = 0;
   // The last impulse's time on the host (the brain's turn, the rules, the upkeep) and on the
   // guest (its module's step, the replay, the upkeep), the comparison left out.
   double LastHostSeconds = 0;

@@ -17,6 +17,19 @@ struct TRecordingSink : TOrderSink, TScriptChatSink {
   void Print(const std::string& Line) override { Lines.push_back("print " + Line); }
 };
 
+// A text longer than a computer player's script may be is refused before it is compiled.
+TEST(ScriptTestCompile, ATextOverTheScriptLimitIsRefusedUncompiled) {
+  TdmScript Module;
+  TBrenmoorBrain Brain;
+  std::string Text = "x := 1;";
+  Text.resize(TdmScript::MaxScriptFileBytes, ' ');
+  EXPECT_TRUE(TestCompileScript(Module, Brain, Text).Ok);
+  const TTestCompileResult R = TestCompileScript(Module, Brain, Text + " ");
+  EXPECT_FALSE(R.Ok);
+  EXPECT_EQ(R.Position, 0);
+  EXPECT_EQ(R.Message, "The script is 1048577 bytes long, more than the 1048576 bytes (1 MiB) a script may have.");
+}
+
 TEST(ScriptTestCompile, ScriptsAreJudgedByTheModulesFunctionsWithErrorsAtTheirPositions) {
   TdmScript Module;
   TBrenmoorBrain Brain;

@@ -104,9 +104,13 @@ struct TPowerPlay {
   // The script steps of its turns: their sum, the most of one turn, the turns.
   std::uint64_t Steps = 0;
   std::uint64_t StepsMax = 0;
+  // The most bytes of texts and arrays and the most orders of one turn.
+  std::uint64_t BytesMax = 0, OrdersMax = 0;
   int Turns = 0;
 
   void Add(const TPowerPlay& O) {
+    BytesMax = std::max(BytesMax, O.BytesMax);
+    OrdersMax = std::max(OrdersMax, O.OrdersMax);
     for (const auto& [Code, Count] : O.Orders) Orders[Code] += Count;
     for (std::size_t T = 0; T < Built.size(); ++T) Built[T] += O.Built[T];
     Embarks += O.Embarks;
@@ -434,6 +438,9 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
       ++P.Turns;
       P.StepsSum += Game.LastTurnSteps;
       P.StepsMax = std::max(P.StepsMax, Game.LastTurnSteps);
+      TPowerPlay& Play = Plays[static_cast<std::size_t>(Slot)];
+      Play.BytesMax = std::max(Play.BytesMax, Game.LastTurnPeakBytes);
+      Play.OrdersMax = std::max(Play.OrdersMax, Game.LastTurnOrders);
     }
     R.MaxUnits = std::max(R.MaxUnits, E.GetUnitCount());
     R.Impulse = I;
@@ -627,6 +634,11 @@ int main(int Argc, char** Argv) {
       StepTurns += T.Turns;
       OverBudget += T.OverBudget;
     }
+    std::uint64_t BytesMax = 0, OrdersMax = 0;
+    for (const TPowerPlay& T : Totals) BytesMax = std::max(BytesMax, T.BytesMax), OrdersMax = std::max(OrdersMax, T.OrdersMax);
+    std::printf("\n  texts and arrays of a turn at most %llu bytes (the budget is %llu); orders of a turn at most %llu (the budget "
+                "is %llu)", static_cast<unsigned long long>(BytesMax), static_cast<unsigned long long>(TdmScript::TurnMemoryBudget),
+                static_cast<unsigned long long>(OrdersMax), static_cast<unsigned long long>(TdmScript::TurnOrderBudget));
     std::printf("\n  script steps of a turn: %.0f on average, at most %llu (the budget of a turn is %llu); turns ended by the "
                 "budget %d",
                 StepTurns ? static_cast<double>(Steps) / StepTurns : 0.0, static_cast<unsigned long long>(StepsMax),
