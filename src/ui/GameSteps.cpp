@@ -63,7 +63,10 @@ private:
 
 namespace {
 
-Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders")
+// The rules' refusals of orders, most of them the computer players' tries: quiet unless asked
+// for (QT_LOGGING_RULES="brenmoor.orders.debug=true"). A player's own refused order is told on
+// the game screen when it is given.
+Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders", QtWarningMsg)
 
 }  // namespace
 
@@ -100,10 +103,12 @@ void TGameSteps::WireClockEvents() {
   };
   C.OnProcessOrders = [this](TClockRun*) {
     FMain.brm().ProcessImpulse();
-    // The order that a player may not give, or that does nothing, is dropped and goes to the
-    // program's log; the game goes on.
-    for (const std::string& Line : FMain.brm().GetRefusalLog()) qCInfo(OrderLog, "%.200s", Line.c_str());
-    if (!FMain.brm().GetRefusalLog().empty()) FMain.brm().SetRefusalLog(true);
+    // The order that a player may not give, or that does nothing, is dropped and, when the
+    // log asks for it, written there; the game goes on.
+    const bool Logged = OrderLog().isDebugEnabled();
+    if (Logged)
+      for (const std::string& Line : FMain.brm().GetRefusalLog()) qCDebug(OrderLog, "%.200s", Line.c_str());
+    if (!FMain.brm().GetRefusalLog().empty() || !Logged) FMain.brm().SetRefusalLog(Logged);
   };
   C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FMain.brm().ApplyStateChange(Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
