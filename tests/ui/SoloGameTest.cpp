@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <QImage>
+#include <QLoggingCategory>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -386,6 +387,79 @@ TEST_F(SoloGameTest, ANewGameForgetsTheLastGamesRandomEvent) {
   EXPECT_EQ(Main.happenings().PendingRandomEvent(), nullptr);
   EXPECT_FALSE(Shown(Main, "btnRandomEvent"));
   Main.game().CloseGame();
+}
+
+// The lines of one logging category written while the object lives.
+class TLogCatcher {
+public:
+  explicit TLogCatcher(const char* Category) : FCategory(Category) {
+    Caught() = this;
+    FPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& Context, const QString& Text) {
+      if (Caught() && Context.category && Caught()->FCategory == Context.category) Caught()->Lines.push_back(Text.toStdString());
+    });
+  }
+  ~TLogCatcher() {
+    qInstallMessageHandler(FPrevious);
+    QLoggingCategory::setFilterRules({});
+    Caught() = nullptr;
+  }
+  std::vector<std::string> Lines;
+
+private:
+  static TLogCatcher*& Caught() {
+    static TLogCatcher* Instance = nullptr;
+    return Instance;
+  }
+  std::string FCategory;
+  QtMessageHandler FPrevious = nullptr;
+};
+
+TEST_F(SoloGameTest, TheRulesRefusalsOfOrdersAreLoggedOnlyWhenAskedFor) {
+  const TQuickScenario Scenario(50);
+  const TCurrentFolder In(Scenario.Folder());
+  TfrmMain& Main = ShowMain();
+  Click(Main, "btnNewGame");
+  Tick(Main, "Germany");
+  Click(Main, "btnOkNewGame");
+  ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+  TBrenmoorEngine& E = Main.brm();
+  // A move of a unit that does not exist: refused.
+  const std::string Refused = "1;" + std::to_string(E.FindZoneByName("Ruhr")->GetIndex()) + ";999999;";
+  TLogCatcher Log("brenmoor.orders");
+  // Quiet by default, however many orders the rules refuse.
+  Main.rte().AddOrder(Refused);
+  RunImpulses(Main, 8, ImpulsesRun);
+  EXPECT_TRUE(Log.Lines.empty()) << Log.Lines.front();
+  // Asked for: each refusal is a line.
+  QLoggingCategory::setFilterRules("brenmoor.orders.debug=true");
+  Main.rte().AddOrder(Refused);
+  RunImpulses(Main, 1, ImpulsesRun);
+  ASSERT_FALSE(Log.Lines.empty());
+  EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                          [&](const std::string& Line) { return Line.rfind(Refused + " refused: ", 0) == 0; }))
+      << Log.Lines.front();
+  Main.game().CloseGame();
+}
+
+TEST_F(SoloGameTest, AGameLeftPausedDoesNotHoldTheNextOne) {
+  const TQuickScenario Scenario(50);
+  const TCurrentFolder In(Scenario.Folder());
+  StepByStep = false;
+  TfrmMain& Main = ShowMain();
+  for (int Game = 0; Game < 2; ++Game) {
+    Click(Main, "btnNewGame");
+    if (Ticked(Main).empty()) Tick(Main, "Germany");
+    Click(Main, "btnOkNewGame");
+    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+    EXPECT_FALSE(Main.rte().GetPaused()) << Game;
+    EXPECT_FALSE(Main.findChild<TColorButton*>("btnPause")->Down()) << Game;
+    EXPECT_EQ(Main.BannerText(), "") << Game;
+    Click(Main, "btnPause");
+    ASSERT_TRUE(Main.rte().GetPaused());
+    Prompter.AnswerYes().AnswerNo();
+    Click(Main, "btnExitGame");
+    ASSERT_EQ(Main.FrontScreen(), Main.pnlTitle());
+  }
 }
 
 TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsTheGameOnce) {
