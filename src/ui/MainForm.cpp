@@ -330,7 +330,9 @@ void TfrmMain::CreateScreens() {
   // around hidden buttons; the screens' texts grow with them.
   new TGameScreenPlacer(*FGame);
   new TTitleButtonPlacer(*FTitle);
-  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) new TScreenFontGrower(*Screen);
+  // The set-up's scenario list, briefing and powers grow too.
+  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor})
+    new TScreenFontGrower(*Screen, Screen == FGameSetup);
 }
 
 QImage TfrmMain::LoadArt(const QString& Name) const {
