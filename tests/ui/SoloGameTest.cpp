@@ -101,6 +101,14 @@ struct SoloGameTest : TGuiTest {
     const QRect Box = Powers->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, Powers);
     QTest::mouseClick(Powers->viewport(), Qt::LeftButton, {}, Box.center());
   }
+  // A solo game of the first scenario of the current folder, Nation played here (ticked unless
+  // the set-up kept a tick from the last game).
+  static void StartSolo(TfrmMain& Main, const char* Nation) {
+    Click(Main, "btnNewGame");
+    if (Ticked(Main).empty()) Tick(Main, Nation);
+    Click(Main, "btnOkNewGame");
+    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+  }
   static std::vector<std::string> Ticked(TfrmMain& Main) {
     auto* Powers = Main.findChild<QTreeWidget*>("lvMajorPowers");
     std::vector<std::string> Names;
@@ -418,10 +426,7 @@ TEST_F(SoloGameTest, TheRulesRefusalsOfOrdersAreLoggedOnlyWhenAskedFor) {
   const TQuickScenario Scenario(50);
   const TCurrentFolder In(Scenario.Folder());
   TfrmMain& Main = ShowMain();
-  Click(Main, "btnNewGame");
-  Tick(Main, "Germany");
-  Click(Main, "btnOkNewGame");
-  ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+  ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
   TBrenmoorEngine& E = Main.brm();
   // A move of a unit that does not exist: refused.
   const std::string Refused = "1;" + std::to_string(E.FindZoneByName("Ruhr")->GetIndex()) + ";999999;";
@@ -447,10 +452,7 @@ TEST_F(SoloGameTest, AGameLeftPausedDoesNotHoldTheNextOne) {
   StepByStep = false;
   TfrmMain& Main = ShowMain();
   for (int Game = 0; Game < 2; ++Game) {
-    Click(Main, "btnNewGame");
-    if (Ticked(Main).empty()) Tick(Main, "Germany");
-    Click(Main, "btnOkNewGame");
-    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+    ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
     EXPECT_FALSE(Main.rte().GetPaused()) << Game;
     EXPECT_FALSE(Main.findChild<TColorButton*>("btnPause")->Down()) << Game;
     EXPECT_EQ(Main.BannerText(), "") << Game;
@@ -475,10 +477,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
     TScriptedPrompter Answers;
     ImpulsesRun = 0;
     TfrmMain& Main = ShowMain();
-    Click(Main, "btnNewGame");
-    Tick(Main, "Germany");
-    Click(Main, "btnOkNewGame");
-    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+    ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
     TBrenmoorEngine& E = Main.brm();
     // Only Germany keeps industry: no free-for-all to offer.
     if (!C.Offered)
