@@ -130,6 +130,9 @@ public:
   void SysCommand(TSysCommand Command);
   // The place the form takes when maximised: the available area of its screen.
   QRect MaximizedGeometry() const;
+  // The place the form had before the bar last maximised it, where Restore takes it back
+  // (invalid before the first maximise).
+  QRect NormalGeometry() const { return FNormalGeometry; }
 
 protected:
   void Dispatch(TMessage& Message) override;

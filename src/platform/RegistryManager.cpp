@@ -1,5 +1,6 @@
 #include "platform/RegistryManager.h"
 
+#include <QRect>
 #include <QSettings>
 #include <QWidget>
 
@@ -55,8 +56,12 @@ void TRegistryManager::RestoreBounds(QWidget& Control, const std::string& Prefix
 }
 
 void TRegistryManager::SaveBounds(const QWidget& Control, const std::string& Prefix) {
-  WriteInteger(Prefix + "Left", Control.x());
-  WriteInteger(Prefix + "Top", Control.y());
-  WriteInteger(Prefix + "Width", Control.width());
-  WriteInteger(Prefix + "Height", Control.height());
+  SaveBounds(QRect(Control.x(), Control.y(), Control.width(), Control.height()), Prefix);
+}
+
+void TRegistryManager::SaveBounds(const QRect& Bounds, const std::string& Prefix) {
+  WriteInteger(Prefix + "Left", Bounds.x());
+  WriteInteger(Prefix + "Top", Bounds.y());
+  WriteInteger(Prefix + "Width", Bounds.width());
+  WriteInteger(Prefix + "Height", Bounds.height());
 }

@@ -9,6 +9,7 @@
 #include "foundation/Exception.h"
 
 class QSettings;
+class QRect;
 class QWidget;
 
 class ERegistryException : public EBrenmoor {
@@ -42,6 +43,8 @@ public:
   // Left, Top, Width and Height from Prefix + "Left" ... when the stored Left is above 0.
   void RestoreBounds(QWidget& Control, const std::string& Prefix) const;
   void SaveBounds(const QWidget& Control, const std::string& Prefix);
+  // Bounds (the frame's corner and the size) as a control's.
+  void SaveBounds(const QRect& Bounds, const std::string& Prefix);
 
   QString FileName() const;
 

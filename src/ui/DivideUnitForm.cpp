@@ -125,25 +125,34 @@ void TfrmDivideUnit::MoveAll(TBrenmoorForcesListBox* From, TBrenmoorForcesListBo
 
 void TfrmDivideUnit::ArrowDown(TBrenmoorOrderButton* Arrow) {
   FHeldArrow = Arrow;
+  FHeldArrowStepped = false;
   FTimer->SetEnabled(false);
   FTimer->SetInterval(FirstRepeat);
   FTimer->SetEnabled(true);
 }
 
 void TfrmDivideUnit::ArrowUp() {
+  // A quick click's release can come before the timer's first tick (both in one round of the
+  // window system's events): the click still moves one.
+  if (FHeldArrow && !FHeldArrowStepped) StepHeldArrow();
   FHeldArrow = nullptr;
   FTimer->SetEnabled(false);
 }
 
-void TfrmDivideUnit::TimerTick() {
+void TfrmDivideUnit::StepHeldArrow() {
+  FHeldArrowStepped = true;
   if (FHeldArrow == FRight)
     MoveOne(FParent, FNew);
   else if (FHeldArrow == FLeft)
     MoveOne(FNew, FParent);
-  FTimer->SetInterval(std::max(RoundHalfEven32(FTimer->Interval() * 0.8), FastestRepeat));
   UpdateProceed();
   for (TBrenmoorForcesListBox* List : {FNew, FParent})
     if (List->count() > 0 && List->selectedItems().isEmpty()) List->setCurrentRow(0);
+}
+
+void TfrmDivideUnit::TimerTick() {
+  StepHeldArrow();
+  FTimer->SetInterval(std::max(RoundHalfEven32(FTimer->Interval() * 0.8), FastestRepeat));
 }
 
 void TfrmDivideUnit::RefreshForUnit(TUnit* Unit) {

@@ -44,6 +44,9 @@ private:
   void UpdateProceed();
   void ArrowDown(TBrenmoorOrderButton* Arrow);
   void ArrowUp();
+  // One step of the held arrow: one force across, Proceed updated, each list's first row
+  // chosen when none is.
+  void StepHeldArrow();
   void TimerTick();
   void MoveAll(TBrenmoorForcesListBox* From, TBrenmoorForcesListBox* To, int Row);
 
@@ -55,6 +58,8 @@ private:
   TCellImage* FIcons;
   TThreadedTimer* FTimer;
   TBrenmoorOrderButton* FHeldArrow = nullptr;
+  // The held arrow has moved since it was pressed.
+  bool FHeldArrowStepped = false;
   TUnit* FUnit = nullptr;
   TNation* FOwner = nullptr;
 };

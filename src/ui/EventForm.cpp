@@ -36,6 +36,11 @@ TfrmEvent::TfrmEvent() : TGameWindow("frmEvent", "Event", false, {440, 330}) {
 void TfrmEvent::ShowRandomEvent(const TRandomEvent& Event, const QString& PictureFile) {
   const QPixmap Picture = !PictureFile.isEmpty() && QFileInfo(PictureFile).isFile() ? QPixmap(PictureFile) : QPixmap();
   FImage->setPixmap(Picture);
+  // Without a picture its box goes and the texts take its place.
+  FImage->setVisible(!Picture.isNull());
+  const int TextLeft = Picture.isNull() ? 8 : 176;
+  FDescription->setGeometry(TextLeft, 8, 432 - TextLeft, 24);
+  FEffects->setGeometry(TextLeft, 36, 432 - TextLeft, 92);
   FDescription->setText(ToQString(Event.Title));
   FEffects->setText(ToQString(Event.GetDescription()));
   FHistorical->setPlainText(ToQString(Event.History));

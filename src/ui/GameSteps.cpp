@@ -63,7 +63,10 @@ private:
 
 namespace {
 
-Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders")
+// The rules' refusals of orders, most of them the computer players' tries: quiet unless asked
+// for (QT_LOGGING_RULES="brenmoor.orders.debug=true"). A player's own refused order is told on
+// the game screen when it is given.
+Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders", QtWarningMsg)
 
 }  // namespace
 
@@ -99,11 +102,12 @@ void TGameSteps::WireClockEvents() {
     FMain.brm().QueueOrder(Record, Sender);
   };
   C.OnProcessOrders = [this](TClockRun*) {
+    // The order that a player may not give, or that does nothing, is dropped and, when the
+    // log asks for it, written there; the game goes on.
+    const bool Logged = OrderLog().isDebugEnabled();
+    FMain.brm().SetRefusalLog(Logged);
     FMain.brm().ProcessImpulse();
-    // The order that a player may not give, or that does nothing, is dropped and goes to the
-    // program's log; the game goes on.
-    for (const std::string& Line : FMain.brm().GetRefusalLog()) qCInfo(OrderLog, "%.200s", Line.c_str());
-    if (!FMain.brm().GetRefusalLog().empty()) FMain.brm().SetRefusalLog(true);
+    for (const std::string& Line : FMain.brm().GetRefusalLog()) qCDebug(OrderLog, "%.200s", Line.c_str());
   };
   C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FMain.brm().ApplyStateChange(Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
@@ -328,6 +332,12 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
 
 void TGameSteps::ResetGameScreen() {
   FCourse.Started();
+  // A game starts running: the pause of a game left paused does not hold the next one (nor a
+  // loaded one, whose saved state keeps no pause).
+  if (FMain.gameControls().Pause->Down()) {
+    FMain.gameControls().Pause->SetDown(false);
+    FMain.rte().SetPaused(false);
+  }
   FMain.gameControls().FinalScore->hide();
   if (FMain.navigator()) FMain.navigator()->InvalidateBackground();
   FMain.Orders().UnitsList()->clear();

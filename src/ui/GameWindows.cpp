@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/Prompter.h"
@@ -26,7 +27,7 @@
 #include "ui/ScriptOutputForm.h"
 
 TGameWindow::TGameWindow(const char* Name, const QString& Caption, bool ToolWindow, const QSize& Size)
-    : QDialog(nullptr, ToolWindow ? Qt::Tool : Qt::Window) {
+    : QDialog(nullptr, ToolWindow ? Qt::Tool : Qt::Dialog) {
   setObjectName(Name);
   setWindowTitle(Caption);
   resize(Size);
@@ -36,6 +37,18 @@ QSize TGameWindow::SizeForScreen(const QSize& Designed) {
   const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
   const TBox Box = WindowBoxForScreen(Designed.width(), Designed.height(), Screen.width(), Screen.height());
   return {Box.Width, Box.Height};
+}
+
+void TGameWindow::SetOwnerWindow(QWidget* Owner) { FOwner = Owner; }
+
+void TGameWindow::setVisible(bool Visible) {
+  // Made transient for its owner before the window system first sees it shown, so that it is
+  // kept in front of the owner (a click on the map does not bury it) and minimised with it.
+  if (Visible && FOwner && FOwner->windowHandle()) {
+    create();
+    if (QWindow* Handle = windowHandle()) Handle->setTransientParent(FOwner->windowHandle());
+  }
+  QDialog::setVisible(Visible);
 }
 
 void TGameWindow::closeEvent(QCloseEvent* Event) {
@@ -93,6 +106,7 @@ TBrenmoorForms::TBrenmoorForms(std::unique_ptr<TRegistryManager> Settings) {
       continue;
     }
     if (std::unique_ptr<TGameWindow> Window = MakeWindow(Name)) {
+      Window->SetOwnerWindow(FMain.get());
       FForms.push_back(std::move(Window));
       FCreationOrder.push_back(FForms.back()->objectName().toStdString());
     }

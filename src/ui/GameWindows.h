@@ -4,6 +4,7 @@
 // and caption; the game's later screens fill them in.
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,20 +34,28 @@ inline QColor QColorOfValue(std::uint32_t Value) {
   return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
 }
 
-// A window of the game beside the main one. Tool windows (navigator, news, scores,
-// communications) stay above the main window; closing one tells OnClose, so the main window
-// can release the toolbar switch that showed it. A window that asks (the final scores) is shown
-// modally.
+// A window of the game beside the main one, a tool window (navigator, news, scores,
+// communications) or a dialog. Each belongs to the main window: while it shows, the window
+// system keeps it in front of the main window and minimises it with it. Closing one tells
+// OnClose, so the main window can release the toolbar switch that showed it. A window that asks
+// (the final scores) is shown modally.
 class TGameWindow : public QDialog {
   Q_OBJECT
 public:
   TGameWindow(const char* Name, const QString& Caption, bool ToolWindow, const QSize& Size);
   // A window that lays its contents out to its size: Designed grown for the primary screen.
   static QSize SizeForScreen(const QSize& Designed);
+  // The window this one belongs to (not owned; the start-up gives the main window).
+  void SetOwnerWindow(QWidget* Owner);
+  QWidget* OwnerWindow() const { return FOwner; }
+  void setVisible(bool Visible) override;
   std::function<void(TGameWindow* Sender)> OnClose;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
+
+private:
+  QPointer<QWidget> FOwner;
 };
 
 class TBrenmoorForms {

@@ -77,6 +77,9 @@ const QColor DarkGreen(0, 64, 0);
 const QColor Green(0, 255, 0);
 const QColor Navy(0, 0, 128);
 
+// The setting that keeps whether the main window was maximised when it closed (1) or not (0).
+constexpr const char* MaximizedSetting = "MainMaximized";
+
 // The scrambling key of the lobby lines, the saved games and the server address file.
 constexpr const char* ScramblerKey = "MorqTeln";
 
@@ -327,7 +330,9 @@ void TfrmMain::CreateScreens() {
   // around hidden buttons; the screens' texts grow with them.
   new TGameScreenPlacer(*FGame);
   new TTitleButtonPlacer(*FTitle);
-  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor}) new TScreenFontGrower(*Screen);
+  // The set-up's scenario list, briefing and powers grow too.
+  for (TElasticPanel* Screen : {FTitle, FGameSetup, FGame, FLobby, FHallOfFame, FEditor})
+    new TScreenFontGrower(*Screen, Screen == FGameSetup);
 }
 
 QImage TfrmMain::LoadArt(const QString& Name) const {
@@ -437,6 +442,25 @@ void TfrmMain::resizeEvent(QResizeEvent* Event) {
   PlaceScreens();
 }
 
+void TfrmMain::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  if (Event->type() != QEvent::WindowStateChange || !FForms) return;
+  if (isMinimized()) {
+    // The companion windows that show go down with the main window. A window that asks (shown
+    // modally) is left to the window system, which keeps it with its main window: hiding it
+    // would end its question.
+    for (const std::string& Name : TBrenmoorForms::StartupOrder())
+      if (TGameWindow* Window = FForms->Form(Name); Window && Window->isVisible() && !Window->isModal()) {
+        FHiddenWithMain.emplace_back(Window);
+        Window->hide();
+      }
+  } else {
+    for (const QPointer<TGameWindow>& Window : FHiddenWithMain)
+      if (Window) Window->show();
+    FHiddenWithMain.clear();
+  }
+}
+
 bool TfrmMain::event(QEvent* Event) {
   if (Event->type() == QEvent::Type(WM_SHOWSTARTUPTIP)) {
     RunGuarded([this] { FTitleScreen->ShowStartupTip(); });
@@ -464,6 +488,8 @@ void TfrmMain::FormShow() {
   FTitleScreen->timerImage().start();
   QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_SHOWSTARTUPTIP)));
   FSettings->RestoreBounds(*this, "Main");
+  // A window closed maximised comes back maximised, its restored place the one it had before.
+  if (FSettings->ReadInteger(MaximizedSetting) == 1) FCaptionBar->SysCommand(scMaximize);
   if (FForms)
     for (const char* Prefix : PlacementPrefixes)
       if (TGameWindow* Form = FForms->Form(Prefix)) FSettings->RestoreBounds(*Form, Prefix);
@@ -488,7 +514,12 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 void TfrmMain::FormClose() {
   FSteps->CloseGame();
   FTimerMidi->SetEnabled(false);
-  FSettings->SaveBounds(*this, "Main");
+  // A maximised window keeps the place it had before, for the next start's Restore.
+  const bool Maximized = isMaximized();
+  QRect Place(x(), y(), width(), height());
+  if (Maximized) Place = FCaptionBar->NormalGeometry().isValid() ? FCaptionBar->NormalGeometry() : normalGeometry();
+  FSettings->SaveBounds(Place, "Main");
+  FSettings->WriteInteger(MaximizedSetting, Maximized ? 1 : 0);
   if (FForms)
     for (const char* Prefix : PlacementPrefixes)
       if (TGameWindow* Form = FForms->Form(Prefix)) FSettings->SaveBounds(*Form, Prefix);

@@ -225,6 +225,7 @@ protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
 private:
   void CreateComponents();
@@ -246,6 +247,9 @@ private:
                                      const QRect& Rect, unsigned State);
 
   TBrenmoorForms* FForms = nullptr;
+  // The companion windows that went down with the minimised main window, to show again when it
+  // comes back.
+  std::vector<QPointer<TGameWindow>> FHiddenWithMain;
   // A latch, not a state: the start-up work of the window's first showing runs once.
   bool FShownOnce = false;
 

@@ -1,6 +1,11 @@
 #include "ui/ScreenPlacer.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTreeView>
 #include <QEvent>
 #include <QLabel>
 #include <QTabBar>
@@ -17,6 +22,33 @@
 #include "ui/ScreenLayout.h"
 
 namespace {
+
+// A list's pictures and, in a table, every column but the last (which takes the rest), grown By
+// from their sizes as made.
+void GrowPicturesAndColumns(QWidget& Widget, double By) {
+  constexpr const char* MadeIconSize = "MadeIconSize";
+  constexpr const char* MadeColumns = "MadeColumnWidths";
+  auto* View = qobject_cast<QAbstractItemView*>(&Widget);
+  if (!View || qobject_cast<QHeaderView*>(View)) return;
+  QVariant Icon = View->property(MadeIconSize);
+  if (!Icon.isValid()) {
+    Icon = View->iconSize();
+    View->setProperty(MadeIconSize, Icon);
+  }
+  if (const QSize Made = Icon.toSize(); Made.isValid()) View->setIconSize({Grown(Made.width(), By), Grown(Made.height(), By)});
+  auto* Tree = qobject_cast<QTreeView*>(View);
+  if (!Tree) return;
+  QHeaderView* Header = Tree->header();
+  QVariant Columns = Tree->property(MadeColumns);
+  if (!Columns.isValid()) {
+    QVariantList Widths;
+    for (int I = 0; I + 1 < Header->count(); ++I) Widths << Header->sectionSize(I);
+    Columns = Widths;
+    Tree->setProperty(MadeColumns, Columns);
+  }
+  const QVariantList Widths = Columns.toList();
+  for (int I = 0; I < Widths.size() && I + 1 < Header->count(); ++I) Header->resizeSection(I, Grown(Widths[I].toInt(), By));
+}
 
 QRect Rect(const TBox& Box) { return {Box.Left, Box.Top, Box.Width, Box.Height}; }
 
@@ -132,7 +164,8 @@ bool TTitleButtonPlacer::eventFilter(QObject*, QEvent* Event) {
   return false;
 }
 
-TScreenFontGrower::TScreenFontGrower(QWidget& Screen) : QObject(&Screen), FScreen(Screen) {
+TScreenFontGrower::TScreenFontGrower(QWidget& Screen, bool TextViews)
+    : QObject(&Screen), FScreen(Screen), FTextViews(TextViews) {
   Screen.installEventFilter(this);
   Grow();
 }
@@ -145,10 +178,13 @@ void TScreenFontGrower::Grow() {
   const double By = ScreenGrow(FScreen.width(), FScreen.height());
   for (QWidget* Widget : FScreen.findChildren<QWidget*>()) {
     auto* List = qobject_cast<TOwnerDrawListBox*>(Widget);
+    const bool TextView = FTextViews && (qobject_cast<QAbstractItemView*>(Widget) ||
+                                         qobject_cast<QPlainTextEdit*>(Widget) || qobject_cast<QAbstractSpinBox*>(Widget));
     const bool Grows = qobject_cast<QLabel*>(Widget) || qobject_cast<TColorButton*>(Widget) ||
                        qobject_cast<TGraphicPanel*>(Widget) || qobject_cast<TColorProgressBar*>(Widget) ||
-                       qobject_cast<QTabBar*>(Widget) || qobject_cast<QComboBox*>(Widget) || List;
+                       qobject_cast<QTabBar*>(Widget) || qobject_cast<QComboBox*>(Widget) || List || TextView;
     if (!Grows) continue;
+    if (TextView) GrowPicturesAndColumns(*Widget, By);
     if (List) {
       QVariant MadeHeight = List->property(MadeRowHeight);
       if (!MadeHeight.isValid()) {

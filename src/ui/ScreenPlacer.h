@@ -46,10 +46,12 @@ private:
 
 // Grows the texts of a screen's labels, buttons, tabs, choosers and self-drawn lists with the
 // screen, as its parts grow: their sizes as made times ScreenGrow of the screen's size, whenever
-// it changes. A self-drawn list's rows grow by as much, so that they hold their text.
+// it changes. A self-drawn list's rows grow by as much, so that they hold their text. With
+// TextViews, the screen's other lists, tables, memos and number fields grow as well, a table's
+// columns (all but its last, which takes the rest) and the lists' pictures with their text.
 class TScreenFontGrower : public QObject {
 public:
-  explicit TScreenFontGrower(QWidget& Screen);
+  explicit TScreenFontGrower(QWidget& Screen, bool TextViews = false);
   void Grow();
 
 protected:
@@ -57,4 +59,5 @@ protected:
 
 private:
   QWidget& FScreen;
+  bool FTextViews;
 };

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -157,6 +158,37 @@ TEST_F(ScreenTextGrowthTest, ASelfDrawnListsRowsAndTextGrowWithTheScreen) {
     EXPECT_EQ(List->ItemHeight(), C.Row) << C.Width << "x" << C.Height;
     EXPECT_EQ(List->font().pixelSize(), C.Text) << C.Width << "x" << C.Height;
     EXPECT_EQ(List->visualItemRect(List->item(0)).height(), C.Row) << C.Width << "x" << C.Height;
+  }
+}
+
+// The set-up screen's scenario list, briefing and powers grow their text with the screen as its
+// labels do, the powers' flags and first column with them; back at the designed size, as made.
+TEST_F(ScreenTextGrowthTest, TheSetUpsListsAndBriefingGrowWithTheScreen) {
+  const TCurrentFolder In(ProgramFolder);
+  auto Forms = OpenProgramWindows(Settings);
+  TfrmMain& Main = Forms->Main();
+  ClickControl(Main.findChild<TColorButton*>("btnNewGame"));
+  ASSERT_EQ(Main.FrontScreen(), Main.pnlGameSetup());
+  auto* Powers = Main.pnlGameSetup()->findChild<QTreeWidget*>("lvMajorPowers");
+  ASSERT_GT(Powers->topLevelItemCount(), 0);
+  const std::vector<QWidget*> Views = {Main.pnlGameSetup()->findChild<QWidget*>("lbScenarios"),
+                                       Main.pnlGameSetup()->findChild<QWidget*>("memoScenarioDesc"), Powers};
+  auto* Label = Main.pnlGameSetup()->findChild<QWidget*>("lblStartingDate");
+  const int LabelMade = Label->font().pixelSize();
+  std::vector<int> Made;
+  for (QWidget* View : Views) Made.push_back(View->font().pixelSize());
+  const int ColumnMade = Powers->header()->sectionSize(0);
+  const QSize IconMade = Powers->iconSize();
+  Main.showNormal();
+  for (const QSize Size : {QSize(1264, 898), QSize(ScreenDesignWidth, ScreenDesignHeight)}) {
+    Main.pnlGameSetup()->resize(Size);
+    QApplication::processEvents();
+    const double Grow = ScreenGrow(Size.width(), Size.height());
+    EXPECT_EQ(Label->font().pixelSize(), Grown(LabelMade, Grow));
+    for (std::size_t I = 0; I < Views.size(); ++I)
+      EXPECT_EQ(Views[I]->font().pixelSize(), Grown(Made[I], Grow)) << Name(Views[I]) << " " << Size.width();
+    EXPECT_EQ(Powers->header()->sectionSize(0), Grown(ColumnMade, Grow));
+    EXPECT_EQ(Powers->iconSize(), QSize(Grown(IconMade.width(), Grow), Grown(IconMade.height(), Grow)));
   }
 }
 

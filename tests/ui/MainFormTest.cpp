@@ -3,12 +3,15 @@
 // screens (each grabbed to a picture), the window switches, the status bar and the zone
 // factories on the Standard map.
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QWindow>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -201,6 +204,42 @@ TEST_F(MainFormTest, PlacementsAreRestoredOnlyWhenTheirLeftIsAboveZero) {
   EXPECT_EQ(Forms->Form("frmScores")->pos(), QPoint(1, 2));
 }
 
+TEST_F(MainFormTest, AWindowClosedMaximisedComesBackMaximisedAndRestoresToItsPlaceBefore) {
+  NoTip();
+  {
+    TfrmMain& Main = ShowMain(Start());
+    Main.setGeometry(150, 110, 720, 540);
+    const QRect Before(Main.x(), Main.y(), Main.width(), Main.height());
+    ClickItem(Main, "cbtnMaximize");
+    ASSERT_TRUE(Main.isMaximized());
+    // Closed with the caption bar's close button.
+    ClickItem(Main, "cbtnClose");
+    EXPECT_EQ(Stored(Settings.FileName(), "MainMaximized"), "1");
+    EXPECT_EQ(Stored(Settings.FileName(), "MainLeft"), std::to_string(Before.x()));
+    EXPECT_EQ(Stored(Settings.FileName(), "MainTop"), std::to_string(Before.y()));
+    EXPECT_EQ(Stored(Settings.FileName(), "MainWidth"), "720");
+    EXPECT_EQ(Stored(Settings.FileName(), "MainHeight"), "540");
+    Forms.reset();
+  }
+  {
+    TfrmMain& Main = ShowMain(Start());
+    EXPECT_TRUE(Main.isMaximized());
+    EXPECT_EQ(Main.geometry(), Main.screen()->availableGeometry());
+    // Restore goes back to the place the window had before it was maximised.
+    ClickItem(Main, "cbtnMaximize");
+    EXPECT_FALSE(Main.isMaximized());
+    EXPECT_EQ(Main.size(), QSize(720, 540));
+    EXPECT_EQ(Main.pos(), QPoint(150, 110));
+    // Closed as it now stands: not maximised at the next start.
+    Main.close();
+    EXPECT_EQ(Stored(Settings.FileName(), "MainMaximized"), "0");
+    Forms.reset();
+  }
+  TfrmMain& Main = ShowMain(Start());
+  EXPECT_FALSE(Main.isMaximized());
+  EXPECT_EQ(Main.size(), QSize(720, 540));
+}
+
 TEST_F(MainFormTest, ReleasingTheMusicSwitchStopsTheMusicAtOnce) {
   NoTip();
   TfrmMain& Main = ShowMain(Start());
@@ -374,6 +413,41 @@ TEST_F(MainFormTest, TheToolbarSwitchesShowAndHideTheCompanionWindows) {
   QTest::keyClick(&Main, Qt::Key_F5);
   EXPECT_TRUE(Main.Orders().UnitsTabShowing());
   Main.rte().SetActive(false);
+}
+
+TEST_F(MainFormTest, EveryCompanionWindowIsAWindowOfTheMainOneAndStaysInFrontOfIt) {
+  NoTip();
+  TfrmMain& Main = ShowMain(Start());
+  const std::vector<std::string> Tools = {"frmNavigator", "frmNews", "frmScores", "frmComms"};
+  for (const std::string& Name : TBrenmoorForms::StartupOrder()) {
+    TGameWindow* Window = Forms->Form(Name);
+    if (Name == "dmScript") continue;
+    ASSERT_NE(Window, nullptr) << Name;
+    EXPECT_EQ(Window->OwnerWindow(), &Main) << Name;
+    EXPECT_TRUE(Window->isWindow()) << Name;
+    const bool Tool = std::find(Tools.begin(), Tools.end(), Name) != Tools.end();
+    EXPECT_EQ(Window->windowType(), Tool ? Qt::Tool : Qt::Dialog) << Name;
+    // Shown, the window system knows it as the main window's: kept above it, minimised with it.
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window)) << Name;
+    ASSERT_NE(Window->windowHandle(), nullptr) << Name;
+    EXPECT_EQ(Window->windowHandle()->transientParent(), Main.windowHandle()) << Name;
+    Window->hide();
+  }
+  // A click on the map leaves the news in front; minimising the main window takes the shown
+  // tool windows down with it, and they come back with it.
+  Main.ShowScreen(Main.pnlGame());
+  ClickControl(Main.findChild<TColorButton*>("btnNews"));
+  TGameWindow* News = Forms->Form("frmNews");
+  ASSERT_TRUE(News->isVisible());
+  Main.activateWindow();
+  QTest::mouseClick(&Main.surfaceView(), Qt::LeftButton);
+  EXPECT_TRUE(News->isVisible());
+  Main.showMinimized();
+  EXPECT_FALSE(News->isVisible());
+  Main.showNormal();
+  EXPECT_TRUE(News->isVisible());
+  EXPECT_FALSE(Forms->Form("frmScores")->isVisible());
 }
 
 TEST_F(MainFormTest, TheZoneFactoriesMakeEachZoneOfTheStandardMapOneEngineZoneWithItsSprite) {

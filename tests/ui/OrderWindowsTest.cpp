@@ -2,7 +2,9 @@
 // double click move, when Proceed shows, what the windows return, how an open divide window
 // follows the unit after an impulse, and a picture of each with Standard-scenario forces; the
 // start-up makes these windows and the policy windows as their own classes.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 #include "controls/GraphicPanel.h"
@@ -72,6 +74,47 @@ TEST_F(DivideUnitTest, AClickOnTheArrowMovesOneAndProceedReturnsTheNewUnitsForce
   });
   EXPECT_EQ(Result, mrOk);
   EXPECT_EQ(Form.NewForcesText(), "0#0#0#0#2#0#0#0#0#0#0#0#0#0#0#0#");
+}
+
+TEST_F(DivideUnitTest, AQuickClickOnEitherArrowMovesOneEvenWhenItsReleaseComesBeforeTheTimer) {
+  // The press and the release in one round of events, as the window system hands a quick click:
+  // the timer has had no chance to tick in between.
+  auto* Left = Form.findChild<TBrenmoorOrderButton*>("btnLeftArrow");
+  ASSERT_NE(Left, nullptr);
+  const int Result = RunModal(Form, [&](QDialog&) {
+    QTest::mouseClick(Right, Qt::LeftButton);
+    EXPECT_EQ(New->GetQty(utInfantry, Germany), 1);
+    EXPECT_EQ(Parent->GetQty(utInfantry, Germany), 2);
+    EXPECT_FALSE(Form.timerDivide().Enabled());
+    QTest::mouseClick(Right, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(New->GetQty(utInfantry, Germany), 2);
+    EXPECT_TRUE(Proceed->isVisible());
+    // Two quick clicks come as a press, a release, a press with a double click, and a release:
+    // each click moves one, the last infantry and then, the parent's first row being chosen
+    // once the infantry's is gone, an armor.
+    for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+      const QPointF At(Right->width() / 2, Right->height() / 2);
+      const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent Mouse(Type, At, Right->mapToGlobal(At), Qt::LeftButton, Held, Qt::NoModifier);
+      QApplication::sendEvent(Right, &Mouse);
+    }
+    EXPECT_EQ(New->GetQty(utInfantry, Germany), 3);
+    EXPECT_EQ(New->GetQty(utArmor, Germany), 1);
+    EXPECT_EQ(Parent->GetQty(utArmor, Germany), 1);
+    // Back again: one of the new unit's chosen type.
+    ASSERT_FALSE(New->selectedItems().isEmpty());
+    const int Type = New->SelectedType();
+    const int Before = New->GetQty(Type, Germany);
+    QTest::mouseClick(Left, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(New->GetQty(Type, Germany), Before - 1);
+    EXPECT_EQ(New->GetQty(utInfantry, Germany) + Parent->GetQty(utInfantry, Germany), 3);
+    EXPECT_EQ(New->GetQty(utArmor, Germany) + Parent->GetQty(utArmor, Germany), 2);
+    Form.reject();
+  });
+  EXPECT_EQ(Result, mrCancel);
 }
 
 TEST_F(DivideUnitTest, AHeldArrowRepeatsFasterDownToEveryHundredMilliseconds) {

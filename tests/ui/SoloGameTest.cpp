@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <QImage>
+#include <QLoggingCategory>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -99,6 +100,14 @@ struct SoloGameTest : TGuiTest {
     Option.decorationSize = Powers->iconSize();
     const QRect Box = Powers->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, Powers);
     QTest::mouseClick(Powers->viewport(), Qt::LeftButton, {}, Box.center());
+  }
+  // A solo game of the first scenario of the current folder, Nation played here (ticked unless
+  // the set-up kept a tick from the last game).
+  static void StartSolo(TfrmMain& Main, const char* Nation) {
+    Click(Main, "btnNewGame");
+    if (Ticked(Main).empty()) Tick(Main, Nation);
+    Click(Main, "btnOkNewGame");
+    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
   }
   static std::vector<std::string> Ticked(TfrmMain& Main) {
     auto* Powers = Main.findChild<QTreeWidget*>("lvMajorPowers");
@@ -388,6 +397,73 @@ TEST_F(SoloGameTest, ANewGameForgetsTheLastGamesRandomEvent) {
   Main.game().CloseGame();
 }
 
+// The lines of one logging category written while the object lives.
+class TLogCatcher {
+public:
+  explicit TLogCatcher(const char* Category) : FCategory(Category) {
+    Caught() = this;
+    FPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& Context, const QString& Text) {
+      if (Caught() && Context.category && Caught()->FCategory == Context.category) Caught()->Lines.push_back(Text.toStdString());
+    });
+  }
+  ~TLogCatcher() {
+    qInstallMessageHandler(FPrevious);
+    QLoggingCategory::setFilterRules({});
+    Caught() = nullptr;
+  }
+  std::vector<std::string> Lines;
+
+private:
+  static TLogCatcher*& Caught() {
+    static TLogCatcher* Instance = nullptr;
+    return Instance;
+  }
+  std::string FCategory;
+  QtMessageHandler FPrevious = nullptr;
+};
+
+TEST_F(SoloGameTest, TheRulesRefusalsOfOrdersAreLoggedOnlyWhenAskedFor) {
+  const TQuickScenario Scenario(50);
+  const TCurrentFolder In(Scenario.Folder());
+  TfrmMain& Main = ShowMain();
+  ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
+  TBrenmoorEngine& E = Main.brm();
+  // A move of a unit that does not exist: refused.
+  const std::string Refused = "1;" + std::to_string(E.FindZoneByName("Ruhr")->GetIndex()) + ";999999;";
+  TLogCatcher Log("brenmoor.orders");
+  // Quiet by default, however many orders the rules refuse.
+  Main.rte().AddOrder(Refused);
+  RunImpulses(Main, 8, ImpulsesRun);
+  EXPECT_TRUE(Log.Lines.empty()) << Log.Lines.front();
+  // Asked for: each refusal is a line.
+  QLoggingCategory::setFilterRules("brenmoor.orders.debug=true");
+  Main.rte().AddOrder(Refused);
+  RunImpulses(Main, 1, ImpulsesRun);
+  ASSERT_FALSE(Log.Lines.empty());
+  EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
+                          [&](const std::string& Line) { return Line.rfind(Refused + " refused: ", 0) == 0; }))
+      << Log.Lines.front();
+  Main.game().CloseGame();
+}
+
+TEST_F(SoloGameTest, AGameLeftPausedDoesNotHoldTheNextOne) {
+  const TQuickScenario Scenario(50);
+  const TCurrentFolder In(Scenario.Folder());
+  StepByStep = false;
+  TfrmMain& Main = ShowMain();
+  for (int Game = 0; Game < 2; ++Game) {
+    ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
+    EXPECT_FALSE(Main.rte().GetPaused()) << Game;
+    EXPECT_FALSE(Main.findChild<TColorButton*>("btnPause")->Down()) << Game;
+    EXPECT_EQ(Main.BannerText(), "") << Game;
+    Click(Main, "btnPause");
+    ASSERT_TRUE(Main.rte().GetPaused());
+    Prompter.AnswerYes().AnswerNo();
+    Click(Main, "btnExitGame");
+    ASSERT_EQ(Main.FrontScreen(), Main.pnlTitle());
+  }
+}
+
 TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsTheGameOnce) {
   const TQuickScenario Scenario(3);
   const TCurrentFolder In(Scenario.Folder());
@@ -401,10 +477,7 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
     TScriptedPrompter Answers;
     ImpulsesRun = 0;
     TfrmMain& Main = ShowMain();
-    Click(Main, "btnNewGame");
-    Tick(Main, "Germany");
-    Click(Main, "btnOkNewGame");
-    ASSERT_EQ(Main.FrontScreen(), Main.pnlGame());
+    ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
     TBrenmoorEngine& E = Main.brm();
     // Only Germany keeps industry: no free-for-all to offer.
     if (!C.Offered)

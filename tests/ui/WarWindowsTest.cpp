@@ -3,6 +3,9 @@
 // sound; the pending random event; the battle sounds' timer; the news, score history, final
 // scores and event windows (each grabbed to a picture).
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -359,6 +362,30 @@ TEST_F(WarWindowsTest, APendingRandomEventBlinksItsButtonUntilThePlayerReadsIt) 
   Main.happenings().timerExplosionsTimer();
   EXPECT_EQ(Button->ColorHighlight(), QColor(Qt::black));
   Main.rte().SetActive(false);
+}
+
+TEST_F(WarWindowsTest, AnEventWithoutAPictureShowsNoEmptyBoxItsTextsTakeThePlace) {
+  TfrmMain& Main = StartGame();
+  TBrenmoorEngine& E = Main.brm();
+  ASSERT_GT(E.GetRandomEventCount(), 0);
+  const TRandomEvent& Event = *E.GetRandomEvent(0);
+  QTemporaryDir Folder;
+  const QString Picture = QDir(Folder.path()).filePath("event.bmp");
+  QImage Drawn(32, 24, QImage::Format_RGB32);
+  Drawn.fill(Qt::red);
+  ASSERT_TRUE(Drawn.save(Picture, "BMP"));
+  TfrmEvent& Window = Forms->Event();
+  for (const QString& File : {Picture, QString(), QDir(Folder.path()).filePath("missing.bmp"), Picture}) {
+    Window.ShowRandomEvent(Event, File);
+    const bool HasPicture = File == Picture;
+    EXPECT_EQ(Window.imImage()->isVisibleTo(&Window), HasPicture) << File.toStdString();
+    // The texts start right of the picture, or where its box would have been.
+    const int TextLeft = HasPicture ? Window.imImage()->geometry().right() + 1 : Window.imImage()->x();
+    EXPECT_GE(Window.lblDescription()->x(), TextLeft) << File.toStdString();
+    EXPECT_LE(Window.lblDescription()->x(), TextLeft + 8) << File.toStdString();
+    EXPECT_EQ(Window.lblEffects()->x(), Window.lblDescription()->x());
+    EXPECT_EQ(Window.lblEffects()->geometry().right(), Window.memoHistorical()->geometry().right());
+  }
 }
 
 TEST_F(WarWindowsTest, TheExplosionsPaceFollowsTheEmbattledZonesWhileTheClockRuns) {
