@@ -242,7 +242,7 @@ TEST(ZoneLabels, EachLandZoneStartsWhereItsLabelFitsKeepingItsSlotsAndClearOfOth
   // The measure of the placed labels: the small zone's label is too wide for it and covers no
   // other label any more.
   std::vector<TLabelZone> Zones;
-  for (int I = 0; I < 4; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false});
+  for (int I = 0; I < 4; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false, {}});
   const TLabelReport R = MeasureLabels(Zones, Measure);
   ASSERT_EQ(R.Zones.size(), 4u);
   EXPECT_EQ(R.Zones[2].Percent(), 50 * Small.Height * 100 / (Small.Width * Small.Height));
@@ -398,7 +398,7 @@ TEST(ZoneLabels, TwoLabelsMoveTogetherWhenOneAloneCannotMakeRoom) {
   EXPECT_EQ(World.Zones[0].Points[0].X, 100);
   EXPECT_GT(World.Zones[0].Points[0].Y, Bottom);
   std::vector<TLabelZone> Zones;
-  for (int I = 0; I < 2; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false});
+  for (int I = 0; I < 2; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false, {}});
   const TLabelReport R = MeasureLabels(Zones, Measure, 0);
   EXPECT_EQ(R.WellInside, 2);
   EXPECT_EQ(R.WithRoom, 2);
@@ -449,9 +449,47 @@ TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
             std::string::npos)
       << Text;
   EXPECT_NE(Text.find("\nlabels: " + std::to_string(R.WellInside) + " of 2 land zones at least 90% inside, " +
-                      std::to_string(R.OverlapPairs) + " overlaps; " + std::to_string(R.WithRoomWellInside) + " of the " +
-                      std::to_string(R.WithRoom) + " with room for 90%\n"),
+                      std::to_string(R.OverlapPairs) + " overlaps, " + std::to_string(R.CoveredByIcons) +
+                      " covered by icons, " + std::to_string(R.CentresOnOwnZone) + " of 2 label centres on their own zone\n"),
             std::string::npos)
       << Text;
   fs::remove_all(Dir);
+}
+
+TEST(ZoneLabels, CountsLabelsUnderAnyZonesFilledSlotsAndLabelsWhoseMiddleFindsAnotherZone) {
+  TLabelMeasure Measure(FontsFolder);
+  // A sea above two land zones. Its slot rows run at y 16, 42 and 68 (its bottom is 100), so
+  // the icons and counts of its last row reach down to y 95: over Westmark's label, which
+  // starts at (0,80) where the coast steps up, and short of Eastmark's at (30,100). Westmark is
+  // a strip 30 pixels wide, narrower than half its label, so a click on the label's middle
+  // lands on the sea beside it.
+  const std::vector<TPoint> Sea = {{0, 0}, {400, 0}, {400, 100}, {30, 100}, {30, 80}, {0, 80}};
+  const std::vector<TPoint> West = {{0, 80}, {30, 80}, {30, 300}, {0, 300}};
+  const std::vector<TPoint> East = {{30, 100}, {400, 100}, {400, 300}, {30, 300}};
+  ASSERT_GT(Measure.Size("Westmark", false).Width, 60);
+  const std::vector<TLabelZone> Zones = {{1, "Westmark", West, false, {}}, {2, "Eastmark", East, false, {}}};
+  const std::vector<TUnlabelledZone> Seas = {{0, "Sea", Sea, {}}};
+  const TLabelReport R = MeasureLabels(Zones, Measure, 0, {}, Seas);
+  ASSERT_EQ(R.Zones.size(), 2u);
+  EXPECT_EQ(R.Zones[0].CoveredBy, std::vector<int>{0});
+  EXPECT_EQ(R.Zones[0].CentreZone, 0);
+  EXPECT_TRUE(R.Zones[1].CoveredBy.empty());
+  EXPECT_EQ(R.Zones[1].CentreZone, 2);
+  EXPECT_EQ(R.CoveredByIcons, 1);
+  EXPECT_EQ(R.CentresOnOwnZone, 1);
+  EXPECT_EQ(R.Names.at(0), "Sea");
+  // The marks are the game's: an icon cell at each slot, its count 15 pixels lower, "[more]" 20
+  // pixels under the last slot; and the map's own hit test decides where a click lands.
+  const std::vector<TRect> Marks = SlotMarks({{0, 68}, {20, 68}}, Measure);
+  ASSERT_EQ(Marks.size(), 5u);
+  EXPECT_EQ(Marks[0], (TRect{0, 68, 20, 84}));
+  EXPECT_EQ(Marks[1].Top, 83);
+  EXPECT_EQ(Marks[4].Left, 20);
+  EXPECT_EQ(Marks[4].Top, 88);
+  const TLabelReport Hit = MeasureLabels(Zones, Measure, 0, {}, Seas, [](TPoint) { return 1; });
+  EXPECT_EQ(Hit.Zones[0].CentreZone, 1);
+  EXPECT_EQ(Hit.CentresOnOwnZone, 1);
+  // Slots given with a zone are the ones measured: none, and Westmark lies under no icon.
+  const TLabelReport Empty = MeasureLabels(Zones, Measure, 0, {}, {{0, "Sea", Sea, {{300, 20}}}});
+  EXPECT_TRUE(Empty.Zones[0].CoveredBy.empty());
 }

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+#include "gamemap/BrenmoorZoneSprite.h"
+
 namespace {
 
 // A pixel of a label that covers another label weighs as much as this many pixels of the
@@ -21,9 +23,6 @@ constexpr int RefinePasses = 50;
 // Two labels that move together try this many of their best places each.
 constexpr std::size_t PairCandidates = 40;
 
-// The label's font as the zone sprite sets it.
-constexpr const char* LabelFont = "Small Fonts";
-constexpr std::int32_t LabelFontSize = 7;
 
 // Exact products of the point test: doubled 32-bit coordinates need 34 bits.
 using TWide = __int128;
@@ -81,8 +80,10 @@ std::int64_t PixelsInside(const std::vector<TPoint>& Polygon, const TRect& Box) 
   return Count;
 }
 
-// The slots of the grid whose rows start below a first corner at height FirstY.
-int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY, const TSlotGrid& G) {
+// The slots of the grid whose rows start below a first corner at height FirstY, each also
+// appended to Out when it is given.
+int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY, const TSlotGrid& G,
+              std::vector<TPoint>* Out = nullptr) {
   if (G.Width < 1 || G.Height < 1) return 0;
   std::int64_t Y = std::int64_t(FirstY) + G.MarginTop;
   if (Y < B.Top) Y += (std::int64_t(B.Top) - Y + G.Height - 1) / G.Height * G.Height;
@@ -91,7 +92,10 @@ int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY,
   for (; Y < std::int64_t(B.Bottom) - G.Height; Y += G.Height) {
     RowCrossings(P, std::int32_t(Y), Row);
     for (std::int64_t X = B.Left; X < std::int64_t(B.Right) - G.Width; X += G.Width)
-      Count += InsideRow(Row, std::int32_t(X), std::int32_t(Y)) ? 1 : 0;
+      if (InsideRow(Row, std::int32_t(X), std::int32_t(Y))) {
+        ++Count;
+        if (Out) Out->push_back({std::int32_t(X), std::int32_t(Y)});
+      }
   }
   return Count;
 }
@@ -164,14 +168,14 @@ public:
     }
     // The slots depend on the first corner's height only.
     const TRect Bounds = BoundsOf(P);
-    std::map<std::int32_t, int> Slots;
-    int Most = 0;
+    std::size_t Most = 0;
     for (const TOutlinePoint& O : Places) {
-      auto [It, New] = Slots.try_emplace(O.At.Y, 0);
-      if (New) It->second = SlotsFrom(P, Bounds, O.At.Y, Grid);
-      Most = std::max(Most, It->second);
+      auto [It, New] = SlotsAt.try_emplace(O.At.Y);
+      if (New) SlotsFrom(P, Bounds, O.At.Y, Grid, &It->second);
+      Most = std::max(Most, It->second.size());
     }
-    for (const TOutlinePoint& O : Places) KeepsSlots.push_back(Slots[O.At.Y] >= std::min(MinSlots, Most));
+    for (const TOutlinePoint& O : Places)
+      KeepsSlots.push_back(SlotsAt[O.At.Y].size() >= std::min(std::size_t(std::max(MinSlots, 0)), Most));
   }
   // The most pixels inside that a box of Size holds from a place that keeps the slots and where
   // the label may start.
@@ -186,6 +190,8 @@ public:
   TInsideSums Sums;
   std::vector<TOutlinePoint> Places;
   std::vector<bool> KeepsSlots;
+  // The slots when the zone starts at each height of its places.
+  std::map<std::int32_t, std::vector<TPoint>> SlotsAt;
 };
 
 // Whether a corner added inside the edge A-B leaves the zone's drawn outline as it was. The
@@ -257,8 +263,27 @@ std::vector<TPoint> WithAddedCorners(const std::vector<TPoint>& P, const std::ma
 
 TLabelMeasure::TLabelMeasure(const std::string& FontsFolder) : FFonts(FontsFolder) {}
 
+namespace {
+
+TFontFace& LabelFace(TFontLibrary& Fonts) {
+  return Fonts.GetFace(TBrenmoorZoneSprite::FontName, false, TFontLibrary::PointsToPixels(TBrenmoorZoneSprite::FontSize));
+}
+
+}  // namespace
+
+TLabelSize TLabelMeasure::CountSize() {
+  TFontFace& Face = LabelFace(FFonts);
+  // The zone sprite draws a count as " " + digits + "  ".
+  return {Face.TextWidth(" 00  "), Face.GetHeight()};
+}
+
+TLabelSize TLabelMeasure::MoreSize() {
+  TFontFace& Face = LabelFace(FFonts);
+  return {Face.TextWidth("[more]"), Face.GetHeight()};
+}
+
 TLabelSize TLabelMeasure::Size(const std::string& Name, bool CapitalIcon) {
-  TFontFace& Face = FFonts.GetFace(LabelFont, false, TFontLibrary::PointsToPixels(LabelFontSize));
+  TFontFace& Face = LabelFace(FFonts);
   TLabelSize S;
   S.Width = Face.TextWidth(" " + Name + " ") + Face.TextWidth(" 00 ") + Face.TextWidth(" R00 ");
   S.Height = Face.GetHeight();
@@ -293,6 +318,24 @@ std::int64_t OverlapArea(const TRect& A, const TRect& B) {
 int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
   if (Polygon.size() < 3) return 0;
   return SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid);
+}
+
+std::vector<TPoint> GridSlots(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
+  std::vector<TPoint> Slots;
+  if (Polygon.size() >= 3) SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid, &Slots);
+  return Slots;
+}
+
+std::vector<TRect> SlotMarks(const std::vector<TPoint>& Slots, TLabelMeasure& Measure) {
+  using S = TBrenmoorZoneSprite;
+  const TLabelSize Count = Measure.CountSize();
+  std::vector<TRect> Marks;
+  for (const TPoint& P : Slots) {
+    Marks.push_back(LabelBox(P, {S::CellWidth, S::CellHeight}));
+    Marks.push_back(LabelBox({P.X, Clamp32(std::int64_t(P.Y) + S::CountDrop)}, Count));
+  }
+  if (!Slots.empty()) Marks.push_back(LabelBox({Slots.back().X, Clamp32(std::int64_t(Slots.back().Y) + S::MoreDrop)}, Measure.MoreSize()));
+  return Marks;
 }
 
 namespace {
@@ -345,6 +388,44 @@ bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P) {
         return false;
   return true;
 }
+
+namespace {
+
+// The pixels of Box that the boxes of Marks cover (counted once per mark), with Bounds the
+// rectangle round all of them.
+std::int64_t CoveredByMarks(const TRect& Box, const std::vector<TRect>& Marks, const TRect& Bounds) {
+  if (OverlapArea(Box, Bounds) == 0) return 0;
+  std::int64_t Covered = 0;
+  for (const TRect& M : Marks) Covered += OverlapArea(Box, M);
+  return Covered;
+}
+
+TRect Union(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+
+TRect BoundsOfBoxes(const std::vector<TRect>& Boxes) {
+  TRect B{};
+  for (const TRect& R : Boxes) B = Union(B, R);
+  return B;
+}
+
+// A zone's slot marks and the rectangle round them.
+struct TMarks {
+  std::vector<TRect> Boxes;
+  TRect Bounds;
+};
+
+TMarks MarksOf(const std::vector<TPoint>& Slots, TLabelMeasure& Measure) {
+  TMarks M;
+  M.Boxes = SlotMarks(Slots, Measure);
+  M.Bounds = BoundsOfBoxes(M.Boxes);
+  return M;
+}
+
+}  // namespace
 
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid) {
   std::vector<std::size_t> Order;
@@ -486,31 +567,59 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
 }
 
 TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid,
-                           const std::vector<std::vector<TPoint>>& SeaOutlines) {
+                           const std::vector<TUnlabelledZone>& Others, const TZoneAt& ZoneAt) {
   TLabelReport R;
   std::vector<std::vector<TPoint>> Outlines;
   for (const TLabelZone& Z : Zones) Outlines.push_back(Z.Points);
-  Outlines.insert(Outlines.end(), SeaOutlines.begin(), SeaOutlines.end());
+  for (const TUnlabelledZone& Z : Others) Outlines.push_back(Z.Points);
   const TEdgeSides Sides = SidesOf(Outlines);
+  // Every zone's marks with all its slots filled, by its number.
+  std::vector<std::pair<int, TMarks>> Marks;
+  auto AddMarks = [&](int Zone, const std::vector<TPoint>& Points, const std::vector<TPoint>& Slots) {
+    Marks.emplace_back(Zone, MarksOf(Slots.empty() ? GridSlots(Points, Grid) : Slots, Measure));
+  };
+  for (const TLabelZone& Z : Zones) {
+    AddMarks(Z.Zone, Z.Points, Z.Slots);
+    R.Names[Z.Zone] = Z.Name;
+  }
+  for (const TUnlabelledZone& Z : Others) {
+    AddMarks(Z.Zone, Z.Points, Z.Slots);
+    R.Names[Z.Zone] = Z.Name;
+  }
+  auto FindZone = [&](TPoint P) {
+    if (ZoneAt) return ZoneAt(P);
+    const TRect Pixel{P.X, P.Y, P.X + 1, P.Y + 1};
+    for (const TLabelZone& Z : Zones)
+      if (PixelsInside(Z.Points, Pixel) > 0) return Z.Zone;
+    for (const TUnlabelledZone& Z : Others)
+      if (PixelsInside(Z.Points, Pixel) > 0) return Z.Zone;
+    return -1;
+  };
   std::vector<TRect> Boxes;
   for (const TLabelZone& Z : Zones)
     Boxes.push_back(Z.Points.empty() ? TRect{} : LabelBox(Z.Points[0], Measure.Size(Z.Name, Z.CapitalIcon)));
   for (std::size_t I = 0; I < Zones.size(); ++I) {
     TLabelFit Fit;
+    const TRect& Box = Boxes[I];
     Fit.Zone = Zones[I].Zone;
     Fit.Name = Zones[I].Name;
-    Fit.BoxPixels = BoxArea(Boxes[I]);
-    Fit.InsidePixels = PixelsInside(Zones[I].Points, Boxes[I]);
+    Fit.BoxPixels = BoxArea(Box);
+    Fit.InsidePixels = PixelsInside(Zones[I].Points, Box);
     Fit.Inside = Fit.BoxPixels ? double(Fit.InsidePixels) / double(Fit.BoxPixels) : 0.0;
     for (std::size_t J = 0; J < Zones.size(); ++J)
-      if (J != I && OverlapArea(Boxes[I], Boxes[J]) > 0) {
+      if (J != I && OverlapArea(Box, Boxes[J]) > 0) {
         Fit.Overlaps.push_back(Zones[J].Zone);
         if (J > I) ++R.OverlapPairs;
       }
-    Fit.RoomPixels = RoomAmong(Sides, Zones[I].Points, I, {Boxes[I].Width(), Boxes[I].Height()}, MinSlots, Grid);
+    for (const auto& [Zone, M] : Marks)
+      if (CoveredByMarks(Box, M.Boxes, M.Bounds) > 0) Fit.CoveredBy.push_back(Zone);
+    if (!Box.IsEmpty()) Fit.CentreZone = FindZone({Box.Left + Box.Width() / 2, Box.Top + Box.Height() / 2});
+    Fit.RoomPixels = RoomAmong(Sides, Zones[I].Points, I, {Box.Width(), Box.Height()}, MinSlots, Grid);
     R.WellInside += Fit.WellInside() ? 1 : 0;
     R.WithRoom += Fit.HasRoom() ? 1 : 0;
     R.WithRoomWellInside += Fit.HasRoom() && Fit.WellInside() ? 1 : 0;
+    R.CoveredByIcons += Fit.CoveredBy.empty() ? 0 : 1;
+    R.CentresOnOwnZone += Fit.CentreOnZone() ? 1 : 0;
     R.Zones.push_back(std::move(Fit));
   }
   return R;
