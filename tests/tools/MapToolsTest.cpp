@@ -130,15 +130,19 @@ TEST(MapValidator, FindsEachFaultOfADamagedMapSet) {
     const char* What;
     std::string From, To, Problem;
   };
-  // The small world's lines, as the compiler writes them.
-  const std::string Westland = "Zone=711,111,711,200,711,289,800,289,800,111;Westland;0;1#2#3#";
+  // The small world's lines, as the compiler writes them (its edges in pieces of at most 32
+  // pixels).
+  const std::string Corners =
+      "711,111,711,141,711,170,711,200,711,230,711,259,711,289,741,289,770,289,800,289,800,259,800,230,800,200,800,170,800,"
+      "141,800,111,770,111,741,111";
+  const std::string Westland = "Zone=" + Corners + ";Westland;0;1#2#3#";
   const std::vector<TCase> Cases = {
       {"one-way neighbour", ";Eastland;0;0#2#3#", ";Eastland;0;2#3#", "as neighbour but not the other way"},
       {"link before its zones", "", "Link=0,1\r\n", "cannot load the map set"},
       {"name with a separator", ";Eastland;", ";East,land;", "holds the character ','"},
       {"name used twice", ";Eastland;", ";Westland;", "is used twice"},
       {"crossed polygon", Westland, "Zone=711,111,800,289,711,289,800,111;Westland;0;1#2#3#", "is no simple polygon"},
-      {"lone number", Westland, "Zone=711,111,711,200,711,289,800,289,800,111,5;Westland;0;1#2#3#", "lone number"},
+      {"lone number", Westland, "Zone=" + Corners + ",5;Westland;0;1#2#3#", "lone number"},
       {"too narrow for storms", "Element=maps/Standard_1.bmp:800,0\r\n", "", "storms need at least 1600"},
       {"sea value", ";South Sea;1;", ";South Sea;2;", "neither 0 nor 1"},
       {"no slots", Westland, "Zone=711,250,711,289,800,289,800,250;Westland;0;1#2#3#", "unit slots"},

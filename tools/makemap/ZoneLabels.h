@@ -101,8 +101,9 @@ constexpr std::int32_t SmallestStormHeight = 100;
 bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
 
 // Starts every land zone's corner list where its label sits best: the most of the box inside
-// the zone, with a heavy penalty for covering another label and a bonus for reaching 90%,
-// keeping at least MinSlots unit slots (or as many as its best start gives, if fewer). The
+// the zone, with a heavy penalty for covering another label, for a label covered by any zone's
+// slot marks (SlotMarks) and for the zone's own marks covering another label, a bonus for
+// reaching 90% and one for the box's middle lying on the zone, keeping at least MinSlots unit slots (or as many as its best start gives, if fewer). The
 // start is one of the zone's corners, or a point on one of its edges that is added as a corner
 // to this zone and to the zone on the other side of that edge, when it sits strictly better
 // than every corner and keeps both zones' storm cover (see KeepsStormCover) and drawn outline.
@@ -110,7 +111,8 @@ bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
 // still match. Zones choose from the smallest to the largest, as the small ones have the
 // fewest good places, then choose again among all the others' labels, alone and two
 // neighbours together, until none moves; ties keep the earlier corner, so a label that sits
-// well already stays where it is. Sea zones keep their start.
+// well already stays where it is. Sea zones have no label but choose their start among their
+// corners too, where their slots' marks cover the fewest labels.
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots = 3, const TSlotGrid& Grid = {});
 
 // At least 90%, counted in whole pixels so that no rounding decides it.
