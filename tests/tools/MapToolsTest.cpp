@@ -278,6 +278,52 @@ bool EveryStormHoldingCoversACorner(const std::vector<TPoint>& Corners, TPoint P
 
 }  // namespace
 
+TEST(ZoneLabels, ALabelStartsClearOfTheSlotIconsOfTheZonesAroundIt) {
+  TLabelMeasure Measure(FontsFolder);
+  ASSERT_LT(Measure.Size("Coastland", false).Width, 190);
+  // A sea over a coast that steps down at x 200. From its top left corner the sea's third row
+  // of slots runs at y 68, and its icons and counts reach y 95: over a label at the coast's
+  // top left corner (0,80), not over one at the step (200,100).
+  TWorldMap World;
+  World.Width = 1600;
+  World.Height = 400;
+  World.Zones.push_back(LandZone("Coastland", {{0, 80}, {200, 80}, {200, 100}, {400, 100}, {400, 300}, {0, 300}}));
+  TWorldZone Sea;
+  Sea.Name = "Sea";
+  Sea.Sea = true;
+  Sea.Points = {{0, 0}, {400, 0}, {400, 100}, {200, 100}, {200, 80}, {0, 80}};
+  World.Zones.push_back(Sea);
+  auto Measured = [&](const TWorldMap& W) {
+    return MeasureLabels({{0, "Coastland", W.Zones[0].Points, false, {}}}, Measure, 3, {}, {{1, "Sea", W.Zones[1].Points, {}}});
+  };
+  ASSERT_EQ(Measured(World).Zones[0].CoveredBy, std::vector<int>{1});
+
+  PlaceLabels(World, Measure);
+  const TLabelReport R = Measured(World);
+  EXPECT_TRUE(R.Zones[0].CoveredBy.empty());
+  EXPECT_TRUE(R.Zones[0].WellInside());
+  EXPECT_TRUE(R.Zones[0].CentreOnZone());
+  EXPECT_GE(SlotCount(World.Zones[0].Points), 3);
+  EXPECT_GE(SlotCount(World.Zones[1].Points), 3);
+
+  // A sea with a strip 20 pixels high over the land: from its top left corner its first row of
+  // slots runs through the strip, over the label at the land's top left corner. The sea starts
+  // at a corner 20 pixels lower instead, so that no row of its slots meets the strip, and the
+  // label keeps its corner.
+  TWorldMap Strip;
+  Strip.Width = 1600;
+  Strip.Height = 400;
+  Strip.Zones.push_back(LandZone("Coastland", {{100, 20}, {400, 20}, {400, 300}, {100, 300}}));
+  Sea.Points = {{0, 0}, {400, 0}, {400, 20}, {100, 20}, {100, 300}, {0, 300}};
+  Strip.Zones.push_back(Sea);
+  ASSERT_EQ(Measured(Strip).Zones[0].CoveredBy, std::vector<int>{1});
+  PlaceLabels(Strip, Measure);
+  EXPECT_TRUE(Measured(Strip).Zones[0].CoveredBy.empty());
+  EXPECT_EQ(Strip.Zones[0].Points[0], (TPoint{100, 20}));
+  EXPECT_EQ(Strip.Zones[1].Points[0].Y, 20);
+  EXPECT_GE(SlotCount(Strip.Zones[1].Points), 3);
+}
+
 TEST(ZoneLabels, AddsACornerOnlyWhereEveryStormThatCoversItCoversAnotherCorner) {
   // The compiler knows the smallest storm the rules make.
   EXPECT_EQ(SmallestStormWidth, TStorm::SmallestWidth);
