@@ -121,7 +121,9 @@ std::int64_t BoxArea(const TRect& B) { return B.IsEmpty() ? 0 : std::int64_t(B.W
 class TInsideSums {
 public:
   explicit TInsideSums(const std::vector<TPoint>& P) : FBounds(BoundsOf(P)) {
-    const std::int64_t W = std::max<std::int64_t>(FBounds.Width(), 0), H = std::max<std::int64_t>(FBounds.Height(), 0);
+    // In 64 bits: the bounds of no corners run from the largest coordinate to the smallest.
+    const std::int64_t W = std::max<std::int64_t>(std::int64_t(FBounds.Right) - FBounds.Left, 0);
+    const std::int64_t H = std::max<std::int64_t>(std::int64_t(FBounds.Bottom) - FBounds.Top, 0);
     FStride = W + 1;
     FSums.assign(std::size_t(FStride * (H + 1)), 0);
     std::vector<TCrossing> Row;
