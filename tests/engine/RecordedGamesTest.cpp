@@ -99,18 +99,18 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0xdb7a0f3ba28d03b8ULL, 0x76e9e358b27c135cULL},
-                                       {99, 0x11f4769cd5cccc6dULL, 0x60f4808ee4223f7dULL},
-                                       {149, 0x6d9b42df1dc70a93ULL, 0x7e00406c69ea567fULL},
-                                       {199, 0x98acbc52b92ae2b0ULL, 0xb55796c6a78c7afdULL},
-                                       {249, 0x6146af9acb9859dcULL, 0x49a2be58816569ebULL},
-                                       {299, 0xf63f11a58eb3df55ULL, 0x60318cd3273430cdULL},
-                                       {349, 0x3740d7aa5b28ed74ULL, 0x17b887020a6a5a87ULL},
-                                       {399, 0xbd380fd4c5a3a13fULL, 0x57bd64872973ff3aULL},
-                                       {449, 0xdff163fe153cd26aULL, 0xbce67a959a3891b5ULL},
-                                       {499, 0xe87c46efa1360fb2ULL, 0xe2763a40516bf426ULL},
-                                       {549, 0xeae2bb3ce76c15e5ULL, 0xf1e069a4aba641edULL},
-                                       {599, 0x4706859b97a8fac5ULL, 0xadc5a37330d3df1fULL},
+                                       {49, 0xcb47774c34091129ULL, 0xae4d4782d766610bULL},
+                                       {99, 0x740f651dc19e366dULL, 0xc96709742cee87bbULL},
+                                       {149, 0x37a583497d2affc7ULL, 0x664e81405c4d2469ULL},
+                                       {199, 0x349989d6a01b819cULL, 0x93d50f915ef7494cULL},
+                                       {249, 0x13777c2cfaa234d0ULL, 0x84f1103913a2560fULL},
+                                       {299, 0x0e0d3f92e8badaffULL, 0x3c39d794cbf93635ULL},
+                                       {349, 0xee7e224ec9581c75ULL, 0xd3cd066cb13b2cf6ULL},
+                                       {399, 0x29f448673058b647ULL, 0x2c10544d02675ca3ULL},
+                                       {449, 0x04d069c96ee2b825ULL, 0x4fb0487a0df287a6ULL},
+                                       {499, 0x0fe0cc65f8daee00ULL, 0xbd12d2756765e411ULL},
+                                       {549, 0x951741200c00ac99ULL, 0x330e13053a5a67e1ULL},
+                                       {599, 0xc8504d9009d07eaeULL, 0xae1e2835fdc181afULL},
                                    });
 }
 

@@ -130,15 +130,19 @@ TEST(MapValidator, FindsEachFaultOfADamagedMapSet) {
     const char* What;
     std::string From, To, Problem;
   };
-  // The small world's lines, as the compiler writes them.
-  const std::string Westland = "Zone=711,111,711,200,711,289,800,289,800,111;Westland;0;1#2#3#";
+  // The small world's lines, as the compiler writes them (its edges in pieces of at most 32
+  // pixels).
+  const std::string Corners =
+      "711,111,711,141,711,170,711,200,711,230,711,259,711,289,741,289,770,289,800,289,800,259,800,230,800,200,800,170,800,"
+      "141,800,111,770,111,741,111";
+  const std::string Westland = "Zone=" + Corners + ";Westland;0;1#2#3#";
   const std::vector<TCase> Cases = {
       {"one-way neighbour", ";Eastland;0;0#2#3#", ";Eastland;0;2#3#", "as neighbour but not the other way"},
       {"link before its zones", "", "Link=0,1\r\n", "cannot load the map set"},
       {"name with a separator", ";Eastland;", ";East,land;", "holds the character ','"},
       {"name used twice", ";Eastland;", ";Westland;", "is used twice"},
       {"crossed polygon", Westland, "Zone=711,111,800,289,711,289,800,111;Westland;0;1#2#3#", "is no simple polygon"},
-      {"lone number", Westland, "Zone=711,111,711,200,711,289,800,289,800,111,5;Westland;0;1#2#3#", "lone number"},
+      {"lone number", Westland, "Zone=" + Corners + ",5;Westland;0;1#2#3#", "lone number"},
       {"too narrow for storms", "Element=maps/Standard_1.bmp:800,0\r\n", "", "storms need at least 1600"},
       {"sea value", ";South Sea;1;", ";South Sea;2;", "neither 0 nor 1"},
       {"no slots", Westland, "Zone=711,250,711,289,800,289,800,250;Westland;0;1#2#3#", "unit slots"},
@@ -242,7 +246,7 @@ TEST(ZoneLabels, EachLandZoneStartsWhereItsLabelFitsKeepingItsSlotsAndClearOfOth
   // The measure of the placed labels: the small zone's label is too wide for it and covers no
   // other label any more.
   std::vector<TLabelZone> Zones;
-  for (int I = 0; I < 4; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false});
+  for (int I = 0; I < 4; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false, {}});
   const TLabelReport R = MeasureLabels(Zones, Measure);
   ASSERT_EQ(R.Zones.size(), 4u);
   EXPECT_EQ(R.Zones[2].Percent(), 50 * Small.Height * 100 / (Small.Width * Small.Height));
@@ -273,6 +277,52 @@ bool EveryStormHoldingCoversACorner(const std::vector<TPoint>& Corners, TPoint P
 }
 
 }  // namespace
+
+TEST(ZoneLabels, ALabelStartsClearOfTheSlotIconsOfTheZonesAroundIt) {
+  TLabelMeasure Measure(FontsFolder);
+  ASSERT_LT(Measure.Size("Coastland", false).Width, 190);
+  // A sea over a coast that steps down at x 200. From its top left corner the sea's third row
+  // of slots runs at y 68, and its icons and counts reach y 95: over a label at the coast's
+  // top left corner (0,80), not over one at the step (200,100).
+  TWorldMap World;
+  World.Width = 1600;
+  World.Height = 400;
+  World.Zones.push_back(LandZone("Coastland", {{0, 80}, {200, 80}, {200, 100}, {400, 100}, {400, 300}, {0, 300}}));
+  TWorldZone Sea;
+  Sea.Name = "Sea";
+  Sea.Sea = true;
+  Sea.Points = {{0, 0}, {400, 0}, {400, 100}, {200, 100}, {200, 80}, {0, 80}};
+  World.Zones.push_back(Sea);
+  auto Measured = [&](const TWorldMap& W) {
+    return MeasureLabels({{0, "Coastland", W.Zones[0].Points, false, {}}}, Measure, 3, {}, {{1, "Sea", W.Zones[1].Points, {}}});
+  };
+  ASSERT_EQ(Measured(World).Zones[0].CoveredBy, std::vector<int>{1});
+
+  PlaceLabels(World, Measure);
+  const TLabelReport R = Measured(World);
+  EXPECT_TRUE(R.Zones[0].CoveredBy.empty());
+  EXPECT_TRUE(R.Zones[0].WellInside());
+  EXPECT_TRUE(R.Zones[0].CentreOnZone());
+  EXPECT_GE(SlotCount(World.Zones[0].Points), 3);
+  EXPECT_GE(SlotCount(World.Zones[1].Points), 3);
+
+  // A sea with a strip 20 pixels high over the land: from its top left corner its first row of
+  // slots runs through the strip, over the label at the land's top left corner. The sea starts
+  // at a corner 20 pixels lower instead, so that no row of its slots meets the strip, and the
+  // label keeps its corner.
+  TWorldMap Strip;
+  Strip.Width = 1600;
+  Strip.Height = 400;
+  Strip.Zones.push_back(LandZone("Coastland", {{100, 20}, {400, 20}, {400, 300}, {100, 300}}));
+  Sea.Points = {{0, 0}, {400, 0}, {400, 20}, {100, 20}, {100, 300}, {0, 300}};
+  Strip.Zones.push_back(Sea);
+  ASSERT_EQ(Measured(Strip).Zones[0].CoveredBy, std::vector<int>{1});
+  PlaceLabels(Strip, Measure);
+  EXPECT_TRUE(Measured(Strip).Zones[0].CoveredBy.empty());
+  EXPECT_EQ(Strip.Zones[0].Points[0], (TPoint{100, 20}));
+  EXPECT_EQ(Strip.Zones[1].Points[0].Y, 20);
+  EXPECT_GE(SlotCount(Strip.Zones[1].Points), 3);
+}
 
 TEST(ZoneLabels, AddsACornerOnlyWhereEveryStormThatCoversItCoversAnotherCorner) {
   // The compiler knows the smallest storm the rules make.
@@ -398,7 +448,7 @@ TEST(ZoneLabels, TwoLabelsMoveTogetherWhenOneAloneCannotMakeRoom) {
   EXPECT_EQ(World.Zones[0].Points[0].X, 100);
   EXPECT_GT(World.Zones[0].Points[0].Y, Bottom);
   std::vector<TLabelZone> Zones;
-  for (int I = 0; I < 2; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false});
+  for (int I = 0; I < 2; ++I) Zones.push_back({I, World.Zones[std::size_t(I)].Name, World.Zones[std::size_t(I)].Points, false, {}});
   const TLabelReport R = MeasureLabels(Zones, Measure, 0);
   EXPECT_EQ(R.WellInside, 2);
   EXPECT_EQ(R.WithRoom, 2);
@@ -449,9 +499,47 @@ TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
             std::string::npos)
       << Text;
   EXPECT_NE(Text.find("\nlabels: " + std::to_string(R.WellInside) + " of 2 land zones at least 90% inside, " +
-                      std::to_string(R.OverlapPairs) + " overlaps; " + std::to_string(R.WithRoomWellInside) + " of the " +
-                      std::to_string(R.WithRoom) + " with room for 90%\n"),
+                      std::to_string(R.OverlapPairs) + " overlaps, " + std::to_string(R.CoveredByIcons) +
+                      " covered by icons, " + std::to_string(R.CentresOnOwnZone) + " of 2 label centres on their own zone\n"),
             std::string::npos)
       << Text;
   fs::remove_all(Dir);
+}
+
+TEST(ZoneLabels, CountsLabelsUnderAnyZonesFilledSlotsAndLabelsWhoseMiddleFindsAnotherZone) {
+  TLabelMeasure Measure(FontsFolder);
+  // A sea above two land zones. Its slot rows run at y 16, 42 and 68 (its bottom is 100), so
+  // the icons and counts of its last row reach down to y 95: over Westmark's label, which
+  // starts at (0,80) where the coast steps up, and short of Eastmark's at (30,100). Westmark is
+  // a strip 30 pixels wide, narrower than half its label, so a click on the label's middle
+  // lands on the sea beside it.
+  const std::vector<TPoint> Sea = {{0, 0}, {400, 0}, {400, 100}, {30, 100}, {30, 80}, {0, 80}};
+  const std::vector<TPoint> West = {{0, 80}, {30, 80}, {30, 300}, {0, 300}};
+  const std::vector<TPoint> East = {{30, 100}, {400, 100}, {400, 300}, {30, 300}};
+  ASSERT_GT(Measure.Size("Westmark", false).Width, 60);
+  const std::vector<TLabelZone> Zones = {{1, "Westmark", West, false, {}}, {2, "Eastmark", East, false, {}}};
+  const std::vector<TUnlabelledZone> Seas = {{0, "Sea", Sea, {}}};
+  const TLabelReport R = MeasureLabels(Zones, Measure, 0, {}, Seas);
+  ASSERT_EQ(R.Zones.size(), 2u);
+  EXPECT_EQ(R.Zones[0].CoveredBy, std::vector<int>{0});
+  EXPECT_EQ(R.Zones[0].CentreZone, 0);
+  EXPECT_TRUE(R.Zones[1].CoveredBy.empty());
+  EXPECT_EQ(R.Zones[1].CentreZone, 2);
+  EXPECT_EQ(R.CoveredByIcons, 1);
+  EXPECT_EQ(R.CentresOnOwnZone, 1);
+  EXPECT_EQ(R.Names.at(0), "Sea");
+  // The marks are the game's: an icon cell at each slot, its count 15 pixels lower, "[more]" 20
+  // pixels under the last slot; and the map's own hit test decides where a click lands.
+  const std::vector<TRect> Marks = SlotMarks({{0, 68}, {20, 68}}, Measure);
+  ASSERT_EQ(Marks.size(), 5u);
+  EXPECT_EQ(Marks[0], (TRect{0, 68, 20, 84}));
+  EXPECT_EQ(Marks[1].Top, 83);
+  EXPECT_EQ(Marks[4].Left, 20);
+  EXPECT_EQ(Marks[4].Top, 88);
+  const TLabelReport Hit = MeasureLabels(Zones, Measure, 0, {}, Seas, [](TPoint) { return 1; });
+  EXPECT_EQ(Hit.Zones[0].CentreZone, 1);
+  EXPECT_EQ(Hit.CentresOnOwnZone, 1);
+  // Slots given with a zone are the ones measured: none, and Westmark lies under no icon.
+  const TLabelReport Empty = MeasureLabels(Zones, Measure, 0, {}, {{0, "Sea", Sea, {{300, 20}}}});
+  EXPECT_TRUE(Empty.Zones[0].CoveredBy.empty());
 }

@@ -70,3 +70,16 @@ TEST(StandardMap, EveryNationOf1939OwnsLandAndExactlyOneCapital) {
   }
   EXPECT_EQ(ZoneNames, LandZones);
 }
+
+TEST(StandardMap, EveryLandZoneHoldsItsLabelClearOfOtherLabelsAndAClickOnItFindsTheZone) {
+  const TLabelReport R = CheckLabels(Data.string(), "Standard.brmmap", (Data / "fonts").string());
+  const int M = int(R.Zones.size());
+  EXPECT_GE(M, 150);
+  EXPECT_GE(R.WellInside * 100, M * 95);
+  EXPECT_EQ(R.OverlapPairs, 0);
+  EXPECT_EQ(R.CentresOnOwnZone, M);
+  // The few labels that some neighbour's icons would reach with every slot of it filled: a
+  // border where neither zone has a place clear of the other's slots.
+  EXPECT_LE(R.CoveredByIcons, 3);
+  for (const TLabelFit& F : R.Zones) EXPECT_TRUE(F.CentreOnZone()) << F.Name;
+}

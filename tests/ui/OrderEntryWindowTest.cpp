@@ -659,7 +659,8 @@ TEST_F(OrderEntryWindowTest, ASelectedZonePlayedHereShowsTheLinkToItsPortZoneAnd
   TBrenmoorZone* Hamburg = Zone(Main, "Hamburg");
   TBrenmoorZone* Sea = Zone(Main, "North Sea");
   TZoneSpriteSurface& Surface = Main.surface();
-  Surface.CenterOnZone(Hamburg);
+  // The link ends at the port zone's centre, which must be in view.
+  Surface.CenterOnZone(Sea);
   Main.Orders().surfaceZoneClick(Hamburg);
   auto Frame = [&] {
     const int Start = Main.surfaceView().FramesShown();

@@ -405,10 +405,12 @@ TEST_F(ScriptEditorTest, TheNavigatorDrawsOwnersSquaresAndEmbattledOutlines) {
   TBrenmoorZone* Berlin = Main.brm().FindZoneByName("Berlin");
   ASSERT_NE(Berlin, nullptr);
   Berlin->SetEmbattled(true);
-  const double SX = double(Nav.width()) / Main.surface().GetVirtualWidth();
-  const double SY = double(Nav.height()) / Main.surface().GetVirtualHeight();
-  const int X = int(Berlin->GetCenterX() * SX);
-  const int Y = int(Berlin->GetCenterY() * SY);
+  // The map's picture keeps the map's shape inside the navigator.
+  const QRect Shown = Nav.Picture();
+  const double SX = double(Shown.width()) / Main.surface().GetVirtualWidth();
+  const double SY = double(Shown.height()) / Main.surface().GetVirtualHeight();
+  const int X = Shown.left() + int(Berlin->GetCenterX() * SX);
+  const int Y = Shown.top() + int(Berlin->GetCenterY() * SY);
   const QImage Shot = Nav.grab().toImage();
   const TPaletteEntry C = Main.palMain().ColorOf(Main.brm().FindNation("Germany")->GetColorIndex());
   EXPECT_EQ(Shot.pixelColor(X, Y), QColor(C.Red, C.Green, C.Blue));
@@ -421,8 +423,8 @@ TEST_F(ScriptEditorTest, TheNavigatorDrawsOwnersSquaresAndEmbattledOutlines) {
   QTest::mousePress(&Nav, Qt::LeftButton, {}, QPoint(X, Y));
   QTest::mouseMove(&Nav, QPoint(X + 1, Y));
   QTest::mouseRelease(&Nav, Qt::LeftButton, {}, QPoint(X + 1, Y));
-  EXPECT_NEAR(Main.surface().GetOffsetX() + Main.surface().GetWidth() / 2, (X + 1) / SX, 1 / SX + 1);
-  EXPECT_NEAR(Main.surface().GetOffsetY() + Main.surface().GetHeight() / 2, Y / SY, 1 / SY + 1);
+  EXPECT_NEAR(Main.surface().GetOffsetX() + Main.surface().GetWidth() / 2, (X + 1 - Shown.left()) / SX, 1 / SX + 1);
+  EXPECT_NEAR(Main.surface().GetOffsetY() + Main.surface().GetHeight() / 2, (Y - Shown.top()) / SY, 1 / SY + 1);
   // Close closes the window and releases the toolbar's switch.
   auto* Switch = Main.findChild<TColorButton*>("btnNavigator");
   Switch->SetDown(true);

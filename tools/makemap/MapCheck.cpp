@@ -452,6 +452,7 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
   const std::string Text = ReadAll((Dir / MapSetName).string());
   if (Text.empty()) throw EMapSet("The map set \"" + (Dir / MapSetName).string() + "\" is missing or empty");
   TZoneMap Map;
+  SetupMap(Map, TMapCheckOptions{});
   LoadZoneMap(Map, TMapSet::Parse(Text, MapSetName));
   // The capitals and their owners from the owners' side file beside the tiles, when there is one.
   std::map<std::string, bool> CapitalIcon;
@@ -465,17 +466,26 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     const std::string Owner = NextToken(Rest, ";");
     CapitalIcon[Zone] = ShowsCapitalIcon(Owner, Rest == "1");
   }
+  // Every zone with the slots the map's own grid gives it; a label's middle is found by the
+  // map's own hit test.
   std::vector<TLabelZone> Zones;
-  std::vector<std::vector<TPoint>> SeaOutlines;
+  std::vector<TUnlabelledZone> Seas;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
+    std::vector<TPoint> Slots(std::size_t(Z.GridPointCount()));
+    for (int K = 0; K < Z.GridPointCount(); ++K) Z.GetGridPoint(K, Slots[std::size_t(K)]);
     if (Z.GetSea()) {
-      SeaOutlines.push_back(Z.GetPoints());
+      Seas.push_back({I, Z.GetName(), Z.GetPoints(), std::move(Slots)});
       continue;
     }
     const auto It = CapitalIcon.find(Z.GetName());
-    Zones.push_back({I, Z.GetName(), Z.GetPoints(), It != CapitalIcon.end() && It->second});
+    Zones.push_back({I, Z.GetName(), Z.GetPoints(), It != CapitalIcon.end() && It->second, std::move(Slots)});
   }
   TLabelMeasure Measure(FontsFolder);
-  return MeasureLabels(Zones, Measure, 3, {}, SeaOutlines);
+  const TMapCheckOptions O;
+  const TSlotGrid Grid{O.GridMarginTop, O.GridWidth, O.GridHeight};
+  return MeasureLabels(Zones, Measure, O.MinLandSlots, Grid, Seas, [&](TPoint P) {
+    const TZone* Z = Map.FindZoneAt(P);
+    return Z ? Z->GetIndex() : -1;
+  });
 }

@@ -327,12 +327,36 @@ private:
     }
   }
 
+  // An edge of the source is straight in degrees; the scales bend it in pixels. It is drawn in
+  // pieces of at most MaxPiece pixels, each end on the scaled curve, so that the two zones of a
+  // border, which share its corners, share the same pieces, and every zone has corners along
+  // its edges where a label may start.
+  static constexpr double MaxPiece = 32;
+
+  TPoint Pixel(double Lon, double Lat) const { return {RoundPixel(FX.Map(Lon)), RoundPixel(FY.Map(-Lat))}; }
+
+  void AppendEdge(TGeoPoint A, TGeoPoint B, std::vector<TPoint>& P) const {
+    auto Add = [&](TPoint Q) {
+      if (P.empty() || !(P.back() == Q)) P.push_back(Q);
+    };
+    Add(Pixel(A.Lon, A.Lat));
+    // The pieces come from the edge's ends in one order whichever way a zone walks it.
+    const bool Forward = A < B;
+    const TGeoPoint From = Forward ? A : B, To = Forward ? B : A;
+    const double DX = FX.Map(To.Lon) - FX.Map(From.Lon), DY = FY.Map(-To.Lat) - FY.Map(-From.Lat);
+    const int Pieces = int(std::ceil(std::sqrt(DX * DX + DY * DY) / MaxPiece));
+    std::vector<TPoint> Inner;
+    for (int K = 1; K < Pieces; ++K) {
+      const double T = double(K) / Pieces;
+      Inner.push_back(Pixel(From.Lon + T * (To.Lon - From.Lon), From.Lat + T * (To.Lat - From.Lat)));
+    }
+    if (!Forward) std::reverse(Inner.begin(), Inner.end());
+    for (const TPoint& Q : Inner) Add(Q);
+  }
+
   void ToPixels(TWorldZone& Z) const {
     std::vector<TPoint> P;
-    for (const TGeoPoint& G : Z.Geo) {
-      const TPoint Q{RoundPixel(FX.Map(G.Lon)), RoundPixel(FY.Map(-G.Lat))};
-      if (P.empty() || !(P.back() == Q)) P.push_back(Q);
-    }
+    for (std::size_t I = 0; I < Z.Geo.size(); ++I) AppendEdge(Z.Geo[I], Z.Geo[(I + 1) % Z.Geo.size()], P);
     while (P.size() > 1 && P.front() == P.back()) P.pop_back();
     if (P.size() < 3) throw Error(Z.Line, "zone \"" + Z.Name + "\" shrinks to fewer than 3 pixels");
     std::size_t Top = 0;

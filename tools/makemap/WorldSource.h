@@ -3,7 +3,10 @@
 //
 // The source is drawn in longitude and latitude (hundredths of a degree are kept exactly) and
 // mapped to pixels by a piecewise linear scale on each axis ("xmap", "ymap"), so that crowded
-// parts of the world (Europe) get more pixels per degree than the open oceans.
+// parts of the world (Europe) get more pixels per degree than the open oceans. The scales keep
+// every zone's place among its neighbours; an edge, straight in degrees, is drawn in pieces of
+// at most 32 pixels whose ends lie on its scaled curve, the same pieces for both zones of a
+// border.
 //
 // A record starts at the beginning of a line; lines that begin with white space continue it;
 // "#" starts a comment. Fields are separated by "|":

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+#include "gamemap/BrenmoorZoneSprite.h"
+
 namespace {
 
 // A pixel of a label that covers another label weighs as much as this many pixels of the
@@ -20,10 +22,14 @@ constexpr std::int64_t WellInsidePercent = 50;
 constexpr int RefinePasses = 50;
 // Two labels that move together try this many of their best places each.
 constexpr std::size_t PairCandidates = 40;
+// A label whose middle lies on its zone is worth this share of its pixels more: a click on the
+// name finds the zone it names.
+constexpr std::int64_t CentrePercent = 40;
+// A label under another zone's slot marks costs this share of its pixels and each pixel
+// covered: less than the bonuses, so that a label rather stays on its zone under an icon than
+// leaves it.
+constexpr std::int64_t CoverPercent = 30;
 
-// The label's font as the zone sprite sets it.
-constexpr const char* LabelFont = "Small Fonts";
-constexpr std::int32_t LabelFontSize = 7;
 
 // Exact products of the point test: doubled 32-bit coordinates need 34 bits.
 using TWide = __int128;
@@ -81,8 +87,10 @@ std::int64_t PixelsInside(const std::vector<TPoint>& Polygon, const TRect& Box) 
   return Count;
 }
 
-// The slots of the grid whose rows start below a first corner at height FirstY.
-int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY, const TSlotGrid& G) {
+// The slots of the grid whose rows start below a first corner at height FirstY, each also
+// appended to Out when it is given.
+int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY, const TSlotGrid& G,
+              std::vector<TPoint>* Out = nullptr) {
   if (G.Width < 1 || G.Height < 1) return 0;
   std::int64_t Y = std::int64_t(FirstY) + G.MarginTop;
   if (Y < B.Top) Y += (std::int64_t(B.Top) - Y + G.Height - 1) / G.Height * G.Height;
@@ -91,7 +99,10 @@ int SlotsFrom(const std::vector<TPoint>& P, const TRect& B, std::int32_t FirstY,
   for (; Y < std::int64_t(B.Bottom) - G.Height; Y += G.Height) {
     RowCrossings(P, std::int32_t(Y), Row);
     for (std::int64_t X = B.Left; X < std::int64_t(B.Right) - G.Width; X += G.Width)
-      Count += InsideRow(Row, std::int32_t(X), std::int32_t(Y)) ? 1 : 0;
+      if (InsideRow(Row, std::int32_t(X), std::int32_t(Y))) {
+        ++Count;
+        if (Out) Out->push_back({std::int32_t(X), std::int32_t(Y)});
+      }
   }
   return Count;
 }
@@ -110,7 +121,9 @@ std::int64_t BoxArea(const TRect& B) { return B.IsEmpty() ? 0 : std::int64_t(B.W
 class TInsideSums {
 public:
   explicit TInsideSums(const std::vector<TPoint>& P) : FBounds(BoundsOf(P)) {
-    const std::int64_t W = std::max<std::int64_t>(FBounds.Width(), 0), H = std::max<std::int64_t>(FBounds.Height(), 0);
+    // In 64 bits: the bounds of no corners run from the largest coordinate to the smallest.
+    const std::int64_t W = std::max<std::int64_t>(std::int64_t(FBounds.Right) - FBounds.Left, 0);
+    const std::int64_t H = std::max<std::int64_t>(std::int64_t(FBounds.Bottom) - FBounds.Top, 0);
     FStride = W + 1;
     FSums.assign(std::size_t(FStride * (H + 1)), 0);
     std::vector<TCrossing> Row;
@@ -150,12 +163,14 @@ struct TOutlinePoint {
 
 // Where a zone's label can start: every corner in order, then every whole-pixel point inside
 // the edges in order along them, each with whether the zone keeps its unit slots when it
-// starts there: at least MinSlots, or as many as the best place gives if fewer.
+// starts there: at least MinSlots, or as many as the best place gives if fewer. A zone without
+// a label (a sea zone) may start at its corners only, and has no pixels to count.
 class TZonePlaces {
 public:
-  TZonePlaces(const std::vector<TPoint>& P, int MinSlots, const TSlotGrid& Grid) : Sums(P) {
+  TZonePlaces(const std::vector<TPoint>& P, int MinSlots, const TSlotGrid& Grid, bool Labelled = true)
+      : Sums(Labelled ? P : std::vector<TPoint>{}) {
     for (std::size_t K = 0; K < P.size(); ++K) Places.push_back({P[K], K, true});
-    for (std::size_t K = 0; K < P.size(); ++K) {
+    for (std::size_t K = 0; K < P.size() && Labelled; ++K) {
       const TPoint A = P[K], B = P[(K + 1) % P.size()];
       const std::int64_t DX = std::int64_t(B.X) - A.X, DY = std::int64_t(B.Y) - A.Y;
       const std::int64_t Steps = std::gcd(std::llabs(DX), std::llabs(DY));
@@ -164,14 +179,14 @@ public:
     }
     // The slots depend on the first corner's height only.
     const TRect Bounds = BoundsOf(P);
-    std::map<std::int32_t, int> Slots;
-    int Most = 0;
+    std::size_t Most = 0;
     for (const TOutlinePoint& O : Places) {
-      auto [It, New] = Slots.try_emplace(O.At.Y, 0);
-      if (New) It->second = SlotsFrom(P, Bounds, O.At.Y, Grid);
-      Most = std::max(Most, It->second);
+      auto [It, New] = SlotsAt.try_emplace(O.At.Y);
+      if (New) SlotsFrom(P, Bounds, O.At.Y, Grid, &It->second);
+      Most = std::max(Most, It->second.size());
     }
-    for (const TOutlinePoint& O : Places) KeepsSlots.push_back(Slots[O.At.Y] >= std::min(MinSlots, Most));
+    for (const TOutlinePoint& O : Places)
+      KeepsSlots.push_back(SlotsAt[O.At.Y].size() >= std::min(std::size_t(std::max(MinSlots, 0)), Most));
   }
   // The most pixels inside that a box of Size holds from a place that keeps the slots and where
   // the label may start.
@@ -186,6 +201,8 @@ public:
   TInsideSums Sums;
   std::vector<TOutlinePoint> Places;
   std::vector<bool> KeepsSlots;
+  // The slots when the zone starts at each height of its places.
+  std::map<std::int32_t, std::vector<TPoint>> SlotsAt;
 };
 
 // Whether a corner added inside the edge A-B leaves the zone's drawn outline as it was. The
@@ -257,8 +274,27 @@ std::vector<TPoint> WithAddedCorners(const std::vector<TPoint>& P, const std::ma
 
 TLabelMeasure::TLabelMeasure(const std::string& FontsFolder) : FFonts(FontsFolder) {}
 
+namespace {
+
+TFontFace& LabelFace(TFontLibrary& Fonts) {
+  return Fonts.GetFace(TBrenmoorZoneSprite::FontName, false, TFontLibrary::PointsToPixels(TBrenmoorZoneSprite::FontSize));
+}
+
+}  // namespace
+
+TLabelSize TLabelMeasure::CountSize() {
+  TFontFace& Face = LabelFace(FFonts);
+  // The zone sprite draws a count as " " + digits + "  ".
+  return {Face.TextWidth(" 00  "), Face.GetHeight()};
+}
+
+TLabelSize TLabelMeasure::MoreSize() {
+  TFontFace& Face = LabelFace(FFonts);
+  return {Face.TextWidth("[more]"), Face.GetHeight()};
+}
+
 TLabelSize TLabelMeasure::Size(const std::string& Name, bool CapitalIcon) {
-  TFontFace& Face = FFonts.GetFace(LabelFont, false, TFontLibrary::PointsToPixels(LabelFontSize));
+  TFontFace& Face = LabelFace(FFonts);
   TLabelSize S;
   S.Width = Face.TextWidth(" " + Name + " ") + Face.TextWidth(" 00 ") + Face.TextWidth(" R00 ");
   S.Height = Face.GetHeight();
@@ -293,6 +329,24 @@ std::int64_t OverlapArea(const TRect& A, const TRect& B) {
 int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
   if (Polygon.size() < 3) return 0;
   return SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid);
+}
+
+std::vector<TPoint> GridSlots(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid) {
+  std::vector<TPoint> Slots;
+  if (Polygon.size() >= 3) SlotsFrom(Polygon, BoundsOf(Polygon), Polygon[0].Y, Grid, &Slots);
+  return Slots;
+}
+
+std::vector<TRect> SlotMarks(const std::vector<TPoint>& Slots, TLabelMeasure& Measure) {
+  using S = TBrenmoorZoneSprite;
+  const TLabelSize Count = Measure.CountSize();
+  std::vector<TRect> Marks;
+  for (const TPoint& P : Slots) {
+    Marks.push_back(LabelBox(P, {S::CellWidth, S::CellHeight}));
+    Marks.push_back(LabelBox({P.X, Clamp32(std::int64_t(P.Y) + S::CountDrop)}, Count));
+  }
+  if (!Slots.empty()) Marks.push_back(LabelBox({Slots.back().X, Clamp32(std::int64_t(Slots.back().Y) + S::MoreDrop)}, Measure.MoreSize()));
+  return Marks;
 }
 
 namespace {
@@ -346,10 +400,50 @@ bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P) {
   return true;
 }
 
+namespace {
+
+TRect Union(const TRect& A, const TRect& B) {
+  if (A.IsEmpty()) return B;
+  if (B.IsEmpty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+
+// A zone's slot marks, by their tops, with the rectangle round them and the tallest.
+struct TMarks {
+  std::vector<TRect> Boxes;
+  TRect Bounds;
+  std::int32_t Tallest = 0;
+};
+
+TMarks MarksOf(const std::vector<TPoint>& Slots, TLabelMeasure& Measure) {
+  TMarks M;
+  M.Boxes = SlotMarks(Slots, Measure);
+  std::stable_sort(M.Boxes.begin(), M.Boxes.end(), [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
+  for (const TRect& R : M.Boxes) {
+    M.Bounds = Union(M.Bounds, R);
+    M.Tallest = std::max(M.Tallest, R.Height());
+  }
+  return M;
+}
+
+// The pixels of Box that the marks cover (counted once per mark).
+std::int64_t CoveredByMarks(const TRect& Box, const TMarks& Marks) {
+  if (OverlapArea(Box, Marks.Bounds) == 0) return 0;
+  std::int64_t Covered = 0;
+  const std::int64_t FirstTop = std::int64_t(Box.Top) - Marks.Tallest;
+  auto It = std::lower_bound(Marks.Boxes.begin(), Marks.Boxes.end(), FirstTop,
+                             [](const TRect& R, std::int64_t Top) { return R.Top < Top; });
+  for (; It != Marks.Boxes.end() && It->Top < Box.Bottom; ++It) Covered += OverlapArea(Box, *It);
+  return Covered;
+}
+
+}  // namespace
+
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid) {
+  // Sea zones have no label, but choose their start too: it sets the rows of their slots.
   std::vector<std::size_t> Order;
   for (std::size_t I = 0; I < World.Zones.size(); ++I)
-    if (!World.Zones[I].Sea && World.Zones[I].Points.size() >= 3) Order.push_back(I);
+    if (World.Zones[I].Points.size() >= 3) Order.push_back(I);
   std::vector<std::int64_t> Areas(World.Zones.size(), 0);
   for (std::size_t I : Order) Areas[I] = Area2(World.Zones[I].Points);
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Areas[A] < Areas[B]; });
@@ -360,28 +454,41 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   struct TLabel {
     std::unique_ptr<TZonePlaces> Zone;
     TLabelSize Size;
-    // Where any of its boxes can reach.
+    // Where any of its boxes and slot marks can reach.
     TRect Reach;
-    // The labels whose boxes can meet this one's.
+    // The labels whose boxes or marks can meet this one's.
     std::vector<std::size_t> Near;
-    // Per place: whether the label may start there (-1 not asked yet), and the box's pixels
-    // inside the zone.
+    // The zone's slot marks when it starts at each height of its places.
+    std::map<std::int32_t, TMarks> MarksAt;
+    // Per place: whether the label may start there (-1 not asked yet), the box's pixels inside
+    // the zone and whether the box's middle lies on it.
     std::vector<signed char> Allowed;
     std::vector<std::int64_t> Inside;
+    std::vector<bool> CentreInside;
     std::size_t Chosen = 0;
     bool Placed = false;
     TRect Box;
+    const TMarks* Marks = nullptr;
   };
   std::vector<TLabel> Labels(World.Zones.size());
   for (std::size_t I : Order) {
     const TWorldZone& Z = World.Zones[I];
     TLabel& L = Labels[I];
-    L.Zone = std::make_unique<TZonePlaces>(Z.Points, MinSlots, Grid);
-    L.Size = Measure.Size(Z.Name, ShowsCapitalIcon(Z.Owner, Z.Capital));
+    L.Zone = std::make_unique<TZonePlaces>(Z.Points, MinSlots, Grid, !Z.Sea);
+    L.Size = Z.Sea ? TLabelSize{} : Measure.Size(Z.Name, ShowsCapitalIcon(Z.Owner, Z.Capital));
     const TRect B = BoundsOf(Z.Points);
     L.Reach = {B.Left, B.Top, Clamp32(std::int64_t(B.Right) + L.Size.Width), Clamp32(std::int64_t(B.Bottom) + L.Size.Height)};
+    for (const auto& [Y, Slots] : L.Zone->SlotsAt) {
+      const TMarks& M = L.MarksAt.emplace(Y, MarksOf(Slots, Measure)).first->second;
+      L.Reach = Union(L.Reach, M.Bounds);
+    }
     L.Allowed.assign(L.Zone->Places.size(), -1);
-    for (const TOutlinePoint& O : L.Zone->Places) L.Inside.push_back(L.Zone->Sums.Count(LabelBox(O.At, L.Size)));
+    for (const TOutlinePoint& O : L.Zone->Places) {
+      const TRect Box = LabelBox(O.At, L.Size);
+      L.Inside.push_back(L.Zone->Sums.Count(Box));
+      const TPoint Middle{Box.Left + Box.Width() / 2, Box.Top + Box.Height() / 2};
+      L.CentreInside.push_back(L.Zone->Sums.Count({Middle.X, Middle.Y, Middle.X + 1, Middle.Y + 1}) > 0);
+    }
   }
   for (std::size_t I : Order)
     for (std::size_t J : Order)
@@ -393,23 +500,46 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
     if (L.Allowed[K] < 0) L.Allowed[K] = L.Zone->KeepsSlots[K] && Sides.MayStart(I, L.Zone->Places[K]);
     return L.Allowed[K] == 1;
   };
-  // A place's worth: the box's pixels inside the zone less OverlapWeight times those that cover
-  // the placed labels near it other than Except's (every box of a zone has the same area, so
+  // A place's worth without the others: the box's pixels inside the zone, and the bonuses for
+  // reaching 90% and for its middle on the zone (every box of a zone has the same area, so
   // pixels compare as shares do).
+  auto Alone = [&](std::size_t I, std::size_t K) {
+    const TLabel& L = Labels[I];
+    const std::int64_t Area = std::int64_t(L.Size.Width) * L.Size.Height;
+    return L.Inside[K] + (NinetyPercent(L.Inside[K], Area) ? Area * WellInsidePercent / 100 : 0) +
+           (L.CentreInside[K] ? Area * CentrePercent / 100 : 0);
+  };
+  // What a label covered by marks costs: a share of its pixels, and each covered pixel.
+  auto CoverCost = [&](std::size_t I, std::int64_t Covered) {
+    const TLabel& L = Labels[I];
+    return Covered > 0 ? std::int64_t(L.Size.Width) * L.Size.Height * CoverPercent / 100 + Covered : 0;
+  };
+  // A place's worth: alone, less OverlapWeight times the pixels by which its label and the
+  // placed labels near it other than Except's cover each other, and less what it costs that
+  // its label lies under the fixed marks or theirs and that its marks (from this place) lie
+  // over their labels.
   auto Worth = [&](std::size_t I, std::size_t K, std::size_t Except) {
     const TLabel& L = Labels[I];
-    const TRect Box = LabelBox(L.Zone->Places[K].At, L.Size);
-    const std::int64_t Area = std::int64_t(L.Size.Width) * L.Size.Height;
-    std::int64_t Score = L.Inside[K] + (NinetyPercent(L.Inside[K], Area) ? Area * WellInsidePercent / 100 : 0);
-    for (std::size_t J : L.Near)
-      if (J != Except && Labels[J].Placed) Score -= OverlapWeight * OverlapArea(Box, Labels[J].Box);
-    return Score;
+    const TPoint At = L.Zone->Places[K].At;
+    const TRect Box = LabelBox(At, L.Size);
+    const TMarks& Marks = L.MarksAt.at(At.Y);
+    std::int64_t Overlap = 0, Cost = 0;
+    std::int64_t Covered = 0;
+    for (std::size_t J : L.Near) {
+      const TLabel& Other = Labels[J];
+      if (J == Except || !Other.Placed) continue;
+      Overlap += OverlapArea(Box, Other.Box);
+      Covered += CoveredByMarks(Box, *Other.Marks);
+      Cost += CoverCost(J, CoveredByMarks(Other.Box, Marks));
+    }
+    return Alone(I, K) - OverlapWeight * Overlap - CoverCost(I, Covered) - Cost;
   };
   auto Place = [&](std::size_t I, std::size_t K) {
     TLabel& L = Labels[I];
     const bool Moved = !L.Placed || K != L.Chosen;
     L.Chosen = K;
     L.Box = LabelBox(L.Zone->Places[K].At, L.Size);
+    L.Marks = &L.MarksAt.at(L.Zone->Places[K].At.Y);
     L.Placed = true;
     return Moved;
   };
@@ -419,28 +549,35 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
     const TLabel& L = Labels[I];
     std::pair<std::size_t, std::int64_t> Found{L.Chosen, std::numeric_limits<std::int64_t>::min()};
     for (std::size_t K = 0; K < L.Zone->Places.size(); ++K) {
-      // No better even without overlaps: the bonus of a well-inside label is less than its
-      // pixels inside.
-      if (L.Inside[K] * 2 <= Found.second) continue;
+      // No better even without the others.
+      if (Alone(I, K) <= Found.second) continue;
       const std::int64_t Score = Worth(I, K, I);
       if (Score > Found.second && Allowed(I, K)) Found = {K, Score};
     }
     return Found;
   };
   auto Choose = [&](std::size_t I) { return Place(I, Best(I).first); };
+  // What two placed labels cost each other: the pixels by which their labels and marks cover
+  // the other's label.
+  auto Between = [&](std::size_t I, std::size_t J) {
+    const TLabel& A = Labels[I];
+    const TLabel& B = Labels[J];
+    return OverlapWeight * OverlapArea(A.Box, B.Box) + CoverCost(I, CoveredByMarks(A.Box, *B.Marks)) +
+           CoverCost(J, CoveredByMarks(B.Box, *A.Marks));
+  };
   // Two labels near each other move together when that is worth more, as one label alone may
   // not give up its place to let the other in: for each of the best places of one (by pixels
   // inside, and where it is), the other takes its best place around it.
   auto ChoosePair = [&](std::size_t I, std::size_t J) {
     const std::size_t KeptI = Labels[I].Chosen, KeptJ = Labels[J].Chosen;
-    std::int64_t BestScore = Worth(I, KeptI, J) + Worth(J, KeptJ, I) - OverlapWeight * OverlapArea(Labels[I].Box, Labels[J].Box);
+    std::int64_t BestScore = Worth(I, KeptI, J) + Worth(J, KeptJ, I) - Between(I, J);
     std::size_t BestI = KeptI, BestJ = KeptJ;
     for (const auto& [Mover, Other] : {std::pair{I, J}, std::pair{J, I}}) {
       const TLabel& L = Labels[Mover];
       std::vector<std::size_t> Ks;
       for (std::size_t K = 0; K < L.Zone->Places.size(); ++K)
         if (Allowed(Mover, K)) Ks.push_back(K);
-      std::stable_sort(Ks.begin(), Ks.end(), [&](std::size_t A, std::size_t B) { return L.Inside[A] > L.Inside[B]; });
+      std::stable_sort(Ks.begin(), Ks.end(), [&](std::size_t A, std::size_t B) { return Alone(Mover, A) > Alone(Mover, B); });
       if (Ks.size() > PairCandidates) Ks.resize(PairCandidates);
       for (std::size_t K : Ks) {
         Place(Mover, K);
@@ -466,7 +603,8 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
     if (Moved) continue;
     for (std::size_t I : Order)
       for (std::size_t J : Labels[I].Near)
-        if (Areas[J] > Areas[I] || (Areas[J] == Areas[I] && J > I)) Moved = ChoosePair(I, J) || Moved;
+        if (!World.Zones[I].Sea && !World.Zones[J].Sea && (Areas[J] > Areas[I] || (Areas[J] == Areas[I] && J > I)))
+          Moved = ChoosePair(I, J) || Moved;
     if (!Moved) break;
   }
   // The added corners go into the zones on both sides of their edges; then every land zone
@@ -486,31 +624,59 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
 }
 
 TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid,
-                           const std::vector<std::vector<TPoint>>& SeaOutlines) {
+                           const std::vector<TUnlabelledZone>& Others, const TZoneAt& ZoneAt) {
   TLabelReport R;
   std::vector<std::vector<TPoint>> Outlines;
   for (const TLabelZone& Z : Zones) Outlines.push_back(Z.Points);
-  Outlines.insert(Outlines.end(), SeaOutlines.begin(), SeaOutlines.end());
+  for (const TUnlabelledZone& Z : Others) Outlines.push_back(Z.Points);
   const TEdgeSides Sides = SidesOf(Outlines);
+  // Every zone's marks with all its slots filled, by its number.
+  std::vector<std::pair<int, TMarks>> Marks;
+  auto AddMarks = [&](int Zone, const std::vector<TPoint>& Points, const std::vector<TPoint>& Slots) {
+    Marks.emplace_back(Zone, MarksOf(Slots.empty() ? GridSlots(Points, Grid) : Slots, Measure));
+  };
+  for (const TLabelZone& Z : Zones) {
+    AddMarks(Z.Zone, Z.Points, Z.Slots);
+    R.Names[Z.Zone] = Z.Name;
+  }
+  for (const TUnlabelledZone& Z : Others) {
+    AddMarks(Z.Zone, Z.Points, Z.Slots);
+    R.Names[Z.Zone] = Z.Name;
+  }
+  auto FindZone = [&](TPoint P) {
+    if (ZoneAt) return ZoneAt(P);
+    const TRect Pixel{P.X, P.Y, P.X + 1, P.Y + 1};
+    for (const TLabelZone& Z : Zones)
+      if (PixelsInside(Z.Points, Pixel) > 0) return Z.Zone;
+    for (const TUnlabelledZone& Z : Others)
+      if (PixelsInside(Z.Points, Pixel) > 0) return Z.Zone;
+    return -1;
+  };
   std::vector<TRect> Boxes;
   for (const TLabelZone& Z : Zones)
     Boxes.push_back(Z.Points.empty() ? TRect{} : LabelBox(Z.Points[0], Measure.Size(Z.Name, Z.CapitalIcon)));
   for (std::size_t I = 0; I < Zones.size(); ++I) {
     TLabelFit Fit;
+    const TRect& Box = Boxes[I];
     Fit.Zone = Zones[I].Zone;
     Fit.Name = Zones[I].Name;
-    Fit.BoxPixels = BoxArea(Boxes[I]);
-    Fit.InsidePixels = PixelsInside(Zones[I].Points, Boxes[I]);
+    Fit.BoxPixels = BoxArea(Box);
+    Fit.InsidePixels = PixelsInside(Zones[I].Points, Box);
     Fit.Inside = Fit.BoxPixels ? double(Fit.InsidePixels) / double(Fit.BoxPixels) : 0.0;
     for (std::size_t J = 0; J < Zones.size(); ++J)
-      if (J != I && OverlapArea(Boxes[I], Boxes[J]) > 0) {
+      if (J != I && OverlapArea(Box, Boxes[J]) > 0) {
         Fit.Overlaps.push_back(Zones[J].Zone);
         if (J > I) ++R.OverlapPairs;
       }
-    Fit.RoomPixels = RoomAmong(Sides, Zones[I].Points, I, {Boxes[I].Width(), Boxes[I].Height()}, MinSlots, Grid);
+    for (const auto& [Zone, M] : Marks)
+      if (CoveredByMarks(Box, M) > 0) Fit.CoveredBy.push_back(Zone);
+    if (!Box.IsEmpty()) Fit.CentreZone = FindZone({Box.Left + Box.Width() / 2, Box.Top + Box.Height() / 2});
+    Fit.RoomPixels = RoomAmong(Sides, Zones[I].Points, I, {Box.Width(), Box.Height()}, MinSlots, Grid);
     R.WellInside += Fit.WellInside() ? 1 : 0;
     R.WithRoom += Fit.HasRoom() ? 1 : 0;
     R.WithRoomWellInside += Fit.HasRoom() && Fit.WellInside() ? 1 : 0;
+    R.CoveredByIcons += Fit.CoveredBy.empty() ? 0 : 1;
+    R.CentresOnOwnZone += Fit.CentreOnZone() ? 1 : 0;
     R.Zones.push_back(std::move(Fit));
   }
   return R;

@@ -9,7 +9,14 @@
 //
 // The box is measured with the game's own font library. Industry and resources change in a
 // game, so the box carries two digits for each, which most zones show at most.
+//
+// Below the label the game fills the grid slots of every zone with icons, each with its count
+// under it, and "[more]" under the last slot when they run out; the validator counts the labels
+// those of any zone would cover with all its slots filled, and the labels whose middle a click
+// finds another zone at.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,9 @@ public:
   explicit TLabelMeasure(const std::string& FontsFolder);
   // The label of a zone called Name, with the capital icon in front when CapitalIcon.
   TLabelSize Size(const std::string& Name, bool CapitalIcon);
+  // The count under a slot's icon, of two digits as the labels carry, and the "[more]" tag.
+  TLabelSize CountSize();
+  TLabelSize MoreSize();
 
 private:
   TFontLibrary FFonts;
@@ -62,6 +72,12 @@ std::int64_t OverlapArea(const TRect& A, const TRect& B);
 
 // The unit slots the game's grid finds in the polygon, its rows starting below corner 0.
 int SlotCount(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid = {});
+// The same slots themselves, row by row as the game orders them.
+std::vector<TPoint> GridSlots(const std::vector<TPoint>& Polygon, const TSlotGrid& Grid = {});
+
+// What the game may draw over a zone's slots when every one is filled and more wait: each
+// slot's icon and its count below it, and "[more]" under the last slot.
+std::vector<TRect> SlotMarks(const std::vector<TPoint>& Slots, TLabelMeasure& Measure);
 
 // The most pixels inside zone Zone of a map's Outlines that a box of the given size can hold
 // when drawn from a point where the label may start: one of its corners, or a whole-pixel point
@@ -85,8 +101,9 @@ constexpr std::int32_t SmallestStormHeight = 100;
 bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
 
 // Starts every land zone's corner list where its label sits best: the most of the box inside
-// the zone, with a heavy penalty for covering another label and a bonus for reaching 90%,
-// keeping at least MinSlots unit slots (or as many as its best start gives, if fewer). The
+// the zone, with a heavy penalty for covering another label, for a label covered by any zone's
+// slot marks (SlotMarks) and for the zone's own marks covering another label, a bonus for
+// reaching 90% and one for the box's middle lying on the zone, keeping at least MinSlots unit slots (or as many as its best start gives, if fewer). The
 // start is one of the zone's corners, or a point on one of its edges that is added as a corner
 // to this zone and to the zone on the other side of that edge, when it sits strictly better
 // than every corner and keeps both zones' storm cover (see KeepsStormCover) and drawn outline.
@@ -94,14 +111,16 @@ bool KeepsStormCover(const std::vector<TPoint>& Polygon, TPoint P);
 // still match. Zones choose from the smallest to the largest, as the small ones have the
 // fewest good places, then choose again among all the others' labels, alone and two
 // neighbours together, until none moves; ties keep the earlier corner, so a label that sits
-// well already stays where it is. Sea zones keep their start.
+// well already stays where it is. Sea zones have no label but choose their start among their
+// corners too, where their slots' marks cover the fewest labels.
 void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots = 3, const TSlotGrid& Grid = {});
 
 // At least 90%, counted in whole pixels so that no rounding decides it.
 inline bool NinetyPercent(std::int64_t Part, std::int64_t Whole) { return Whole > 0 && Part * 10 >= Whole * 9; }
 
 // How one land zone's label sits on a map set: the share of its box inside the zone and the
-// other land zones whose labels it overlaps.
+// other land zones whose labels it overlaps, the zones whose slot marks cover it and the zone a
+// click on its middle finds.
 struct TLabelFit {
   int Zone = 0;
   std::string Name;
@@ -119,6 +138,10 @@ struct TLabelFit {
   bool WellInside() const { return NinetyPercent(InsidePixels, BoxPixels); }
   bool HasRoom() const { return NinetyPercent(RoomPixels, BoxPixels); }
   std::vector<int> Overlaps;
+  std::vector<int> CoveredBy;
+  // The zone the map's hit test finds at the middle of the box, -1 for none.
+  int CentreZone = -1;
+  bool CentreOnZone() const { return CentreZone == Zone; }
 };
 
 struct TLabelReport {
@@ -129,18 +152,40 @@ struct TLabelReport {
   // Land zones with room for their label, and how many of them have it at least 90% inside.
   int WithRoom = 0;
   int WithRoomWellInside = 0;
+  // Land zones whose label some zone's slot marks cover, and those whose label's middle lies
+  // on the zone itself.
+  int CoveredByIcons = 0;
+  int CentresOnOwnZone = 0;
+  // The names of all the zones measured, labelled or not, by their numbers.
+  std::map<int, std::string> Names;
 };
 
-// One land zone of a map set: its name, corners as stored, and whether it shows the capital
-// icon.
+// One land zone of a map set: its number on the map, name, corners as stored, whether it shows
+// the capital icon, and its grid slots (when empty, those of Grid below its first corner).
 struct TLabelZone {
   int Zone = 0;
   std::string Name;
   std::vector<TPoint> Points;
   bool CapitalIcon = false;
+  std::vector<TPoint> Slots;
 };
 
+// A zone without a label around the labels (a sea zone): its number, name, outline and grid slots
+// (when empty, those of Grid below its first corner).
+struct TUnlabelledZone {
+  int Zone = 0;
+  std::string Name;
+  std::vector<TPoint> Points;
+  std::vector<TPoint> Slots;
+};
+
+// The map's hit test: the number of the zone a click at a point finds, -1 for none.
+using TZoneAt = std::function<int(TPoint)>;
+
 // Also measures each zone's room for its label (RoomInside with MinSlots and Grid), among the
-// land zones and SeaOutlines, the outlines of the map's sea zones, whose edges they share.
+// land zones and Others, whose edges they share; the slot marks of every zone over each label;
+// and the zone ZoneAt finds at the middle of each label (without ZoneAt, the first of Zones
+// and then Others whose polygon holds it).
 TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots = 3,
-                           const TSlotGrid& Grid = {}, const std::vector<std::vector<TPoint>>& SeaOutlines = {});
+                           const TSlotGrid& Grid = {}, const std::vector<TUnlabelledZone>& Others = {},
+                           const TZoneAt& ZoneAt = {});

@@ -4,8 +4,9 @@
 // brenmoor_checkmap --labels <map set> [--fonts folder]: prints for each land zone of the map
 // set (a .brmmap file, or a data folder holding Standard.brmmap) the share of its label that
 // lies on the zone, the most any point of its outline where the label may start could give
-// (its room) and the labels it overlaps, then one summary line, which also tells how many of
-// the zones with room for 90% have it.
+// (its room), the labels it overlaps, the zones whose slot icons, counts or "[more]" would
+// cover it with every slot filled, and the zone a click on its middle finds when that is
+// another; then one summary line.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -51,18 +52,25 @@ int Labels(const char* Program, const std::string& Target, std::string Fonts) {
   if (Fonts.empty()) Fonts = (Folder / "fonts").string();
   if (!fs::is_directory(Fonts, Ec)) return BadArgument(Program, "no fonts folder \"" + Fonts + "\" (give one with --fonts)");
   const TLabelReport R = CheckLabels(Folder.string(), MapSet.string(), Fonts);
+  auto NameOf = [&](int Zone) {
+    const auto It = R.Names.find(Zone);
+    return It != R.Names.end() ? It->second : "zone " + std::to_string(Zone);
+  };
+  auto List = [&](const std::vector<int>& Zones) {
+    std::string Text;
+    for (std::size_t I = 0; I < Zones.size(); ++I) Text += (I ? ", " : "") + NameOf(Zones[I]);
+    return Text;
+  };
   for (const TLabelFit& F : R.Zones) {
     std::string Line = F.Name + ": " + std::to_string(F.Percent()) + "% inside, room for " + std::to_string(F.RoomPercent()) + "%";
-    for (std::size_t I = 0; I < F.Overlaps.size(); ++I) {
-      std::string Other;
-      for (const TLabelFit& G : R.Zones)
-        if (G.Zone == F.Overlaps[I]) Other = G.Name;
-      Line += (I ? ", " : "; overlaps ") + Other;
-    }
+    if (!F.Overlaps.empty()) Line += "; overlaps " + List(F.Overlaps);
+    if (!F.CoveredBy.empty()) Line += "; covered by the icons of " + List(F.CoveredBy);
+    if (!F.CentreOnZone()) Line += "; its middle finds " + (F.CentreZone < 0 ? std::string("no zone") : NameOf(F.CentreZone));
     std::printf("%s\n", Line.c_str());
   }
-  std::printf("labels: %d of %zu land zones at least 90%% inside, %d overlaps; %d of the %d with room for 90%%\n",
-              R.WellInside, R.Zones.size(), R.OverlapPairs, R.WithRoomWellInside, R.WithRoom);
+  const std::size_t M = R.Zones.size();
+  std::printf("labels: %d of %zu land zones at least 90%% inside, %d overlaps, %d covered by icons, %d of %zu label centres on their own zone\n",
+              R.WellInside, M, R.OverlapPairs, R.CoveredByIcons, R.CentresOnOwnZone, M);
   return 0;
 }
 

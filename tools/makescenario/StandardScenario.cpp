@@ -439,11 +439,11 @@ const TEventEntry Events[] = {
     {"General Winter", 0, "", 1, -25, 20, "100", 0, "", 3, "USSR",
      "The Russian winter comes early and hard. Frozen engines, frostbite and snowed-in roads "
      "grind every army on Soviet soil to a halt."},
-    {"Typhoon", 0, "the Western Pacific", 0, 10, 0, "001", 0, "", 5, "2230,830,2440,1090",
+    {"Typhoon", 0, "the Western Pacific", 0, 10, 0, "001", 0, "", 5, "5666,1352,6222,2016",
      "A typhoon sweeps across the Western Pacific; ships caught at sea founder in the storm."},
     {"Chain Home Radar", 0, "", 3, -30, 60, "010", 0, "", 2, "United Kingdom",
      "A chain of radar stations along the coast gives the fighters warning of every raid."},
-    {"Atlantic Gales", 0, "the North Atlantic", 4, -50, 10, "001", 0, "", 5, "650,300,900,900",
+    {"Atlantic Gales", 0, "the North Atlantic", 4, -50, 10, "001", 0, "", 5, "1526,396,2080,1539",
      "Winter gales in the North Atlantic make naval gunfire all but useless."},
     {"Ploesti Oil Boom", 0, "", 5, 50, 0, "111", 0, "", 1, "Bucharest",
      "New wells come in at the Romanian oil fields."},
