@@ -52,8 +52,9 @@ public:
   // After every impulse: the news window lets its standing actions expire.
   void ExpireStandingActions();
 
-  // Bomb and bombardment blasts at each zone hit in this impulse; the embattled zones counted.
-  // True when a bombardment was among them (its sound is due).
+  // Bomb and bombardment blasts at each zone hit in this impulse, as many as the map can show
+  // (ImpulseBlasts); the embattled zones counted. True when a zone was bombarded (its sound
+  // is due).
   bool AddImpulseBlasts();
   // The zones where battle goes on, counted after each impulse: the explosion sounds follow it.
   int ZonesUnderAttack() const { return FZonesUnderAttack; }
