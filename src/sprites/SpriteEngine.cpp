@@ -216,10 +216,17 @@ TSprite* TSpriteEngine::GetSprite(std::int32_t I) const {
   return Q < FAddQueue.size() ? FAddQueue[Q].get() : nullptr;
 }
 
+namespace {
+
+// Sprites (owned or not) in drawing order.
+constexpr auto ByZ = [](const auto& A, const auto& B) { return A->GetZ() < B->GetZ(); };
+
+}  // namespace
+
 void TSpriteEngine::MoveSprites() {
   if (FResort) {
     FResort = false;
-    std::stable_sort(FLive.begin(), FLive.end(), [](const auto& A, const auto& B) { return A->FZ < B->FZ; });
+    std::stable_sort(FLive.begin(), FLive.end(), ByZ);
   }
   JoinQueued();
   // Moving may add sprites (to the queue) but never changes the live list.
@@ -243,7 +250,7 @@ void TSpriteEngine::JoinQueued() {
     if (FResort) {
       // A handler changed a Z: the list is put in order before the next sprites join it.
       FResort = false;
-      std::stable_sort(FLive.begin(), FLive.end(), [](const auto& A, const auto& B) { return A->FZ < B->FZ; });
+      std::stable_sort(FLive.begin(), FLive.end(), ByZ);
     }
     // Each sprite goes before the first live sprite of the same or a higher Z, as if they
     // joined one after the other: the newest of a Z first. So the batch, newest first and in
@@ -251,12 +258,12 @@ void TSpriteEngine::JoinQueued() {
     Joined.clear();
     for (const auto& S : Joining) Joined.push_back(S.get());
     std::reverse(Joining.begin(), Joining.end());
-    std::stable_sort(Joining.begin(), Joining.end(), [](const auto& A, const auto& B) { return A->FZ < B->FZ; });
+    std::stable_sort(Joining.begin(), Joining.end(), ByZ);
     std::vector<std::unique_ptr<TSprite>> Merged;
     Merged.reserve(FLive.size() + Joining.size());
     std::merge(std::make_move_iterator(Joining.begin()), std::make_move_iterator(Joining.end()), std::make_move_iterator(FLive.begin()),
                std::make_move_iterator(FLive.end()), std::back_inserter(Merged),
-               [](const auto& A, const auto& B) { return A->FZ < B->FZ; });
+               ByZ);
     FLive.swap(Merged);
     if (OnAddSprite)
       for (TSprite* S : Joined) OnAddSprite(*this, *S);
