@@ -262,8 +262,7 @@ void TSpriteEngine::JoinQueued() {
     std::vector<std::unique_ptr<TSprite>> Merged;
     Merged.reserve(FLive.size() + Joining.size());
     std::merge(std::make_move_iterator(Joining.begin()), std::make_move_iterator(Joining.end()), std::make_move_iterator(FLive.begin()),
-               std::make_move_iterator(FLive.end()), std::back_inserter(Merged),
-               ByZ);
+               std::make_move_iterator(FLive.end()), std::back_inserter(Merged), ByZ);
     FLive.swap(Merged);
     if (OnAddSprite)
       for (TSprite* S : Joined) OnAddSprite(*this, *S);
@@ -292,7 +291,11 @@ void TSpriteEngine::FreeKilled() {
     for (const auto& L : FLive)
       if (Killed.count(L.get())) Live.insert(L.get());
     for (std::size_t I = From; I < Order.size(); ++I)
-      if (Live.count(Order[I])) OnRemoveSprite(*this, *Order[I]);
+      if (Live.count(Order[I])) {
+        OnRemoveSprite(*this, *Order[I]);
+        // The handler cleared the engine: every sprite is gone already.
+        if (FKillQueue.size() < Next) return;
+      }
   }
   FKillQueue.clear();
   std::erase_if(FLive, [&Killed](const auto& L) { return Killed.count(L.get()) != 0; });

@@ -157,6 +157,24 @@ TEST(SpriteEngine, ManySpritesKilledInOnePassAreToldInKillOrderAndFreedOnce) {
   EXPECT_EQ(S.Engine.SpriteCount(), 2);
 }
 
+TEST(SpriteEngine, AHandlerThatClearsTheEngineWhileSpritesGoEndsThePass) {
+  TScene S;
+  TSprite* A = S.Engine.AddSprite(Box("a", &S.Log));
+  TSprite* B = S.Engine.AddSprite(Box("b", &S.Log));
+  S.Frame();
+  int Told = 0;
+  S.Engine.OnRemoveSprite = [&](TSpriteEngine& E, TSprite&) {
+    ++Told;
+    E.Clear();
+  };
+  A->SetDead(true);
+  B->SetDead(true);
+  const Names Log = S.Frame();
+  EXPECT_EQ(Told, 1);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "free a") + std::count(Log.begin(), Log.end(), "free b"), 2);
+  EXPECT_EQ(S.Engine.SpriteCount(), 0);
+}
+
 TEST(SpriteEngine, AddedSpritesAreCountedAtOnceAndJoinAtTheNextMovePass) {
   TScene S;
   int Added = 0;
