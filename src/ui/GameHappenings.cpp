@@ -305,6 +305,8 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
 }
 
 void TGameHappenings::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {
+  // A map that holds as many effects as it can show takes no more.
+  if (FMain.engineEffects().SpriteCount() >= MaxBlastsOnMap) return;
   std::unique_ptr<TSprite> Blast = FMain.BlastFactory(Kind).CreateSprite();
   Blast->SetX(static_cast<float>(Zone->GetCenterX() + DX));
   Blast->SetY(static_cast<float>(Zone->GetCenterY() + DY));

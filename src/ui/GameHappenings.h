@@ -79,7 +79,8 @@ private:
   TfrmScores* ScoresWindow() const;
   // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
   void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
-  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z.
+  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z; none while the map
+  // holds MaxBlastsOnMap effects.
   void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);
 
   TfrmMain& FMain;

@@ -313,6 +313,10 @@ TEST_F(WarWindowsTest, AnImpulsesBlastsAreAsManyAsTheMapCanShow) {
   for (int I = 0; I < E.GetZoneCount(); ++I) E.GetZone(I)->SetStrikeCount(1000000);
   for (int Impulse = 0; Impulse < 3; ++Impulse) EXPECT_TRUE(Main.happenings().AddImpulseBlasts());
   EXPECT_EQ(Main.engineEffects().SpriteCount(), MaxBlastsOnMap);
+  // A rocket or an atomic bomb on a full map adds no more.
+  E.OnRocketAttack(&E, E.FindNation("Germany"), Warsaw);
+  E.OnAtomicBomb(&E, E.FindNation("Germany"), Berlin);
+  EXPECT_EQ(Main.engineEffects().SpriteCount(), MaxBlastsOnMap);
   Main.engineEffects().MoveSprites();
   EXPECT_EQ(Main.engineEffects().GetLiveSprites().size(), std::size_t(MaxBlastsOnMap));
 }
