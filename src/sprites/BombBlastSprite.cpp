@@ -88,3 +88,40 @@ TBombBlastSettings GameBlastSettings(TBlastKind Kind) {
   S.ScatterRate = R.Scatter;
   return S;
 }
+
+std::vector<TZoneBlasts> ImpulseBlasts(const std::vector<TZoneBlasts>& Hits, std::int64_t OnMap) {
+  // What each zone would show with room enough.
+  std::vector<std::int32_t> Wanted(Hits.size());
+  std::int64_t Total = 0;
+  for (std::size_t I = 0; I < Hits.size(); ++I) {
+    const std::int64_t Zone = std::int64_t(std::max(Hits[I].Bombs, 0)) + std::max(Hits[I].Strikes, 0);
+    Wanted[I] = std::int32_t(std::min<std::int64_t>(Zone, MaxBlastsPerZone));
+    Total += Wanted[I];
+  }
+  const std::int64_t Room = std::max<std::int64_t>(MaxBlastsOnMap - std::max<std::int64_t>(OnMap, 0), 0);
+  if (Total > Room) {
+    // The highest share that every zone can have (up to what it wants) within the room; the
+    // first zones that want more take one more each while room is left.
+    const std::vector<std::int32_t> Full = Wanted;
+    std::int32_t Share = 0;
+    for (; Share < MaxBlastsPerZone; ++Share) {
+      std::int64_t Sum = 0;
+      for (std::int32_t W : Full) Sum += std::min(W, Share + 1);
+      if (Sum > Room) break;
+    }
+    std::int64_t Left = Room;
+    for (std::int32_t& W : Wanted) Left -= (W = std::min(W, Share));
+    for (std::size_t I = 0; I < Wanted.size() && Left > 0; ++I)
+      if (Full[I] > Wanted[I]) {
+        ++Wanted[I];
+        --Left;
+      }
+  }
+  std::vector<TZoneBlasts> Shown(Hits.size());
+  for (std::size_t I = 0; I < Hits.size(); ++I) {
+    const std::int32_t Bombs = std::max(Hits[I].Bombs, 0), Strikes = std::max(Hits[I].Strikes, 0), N = Wanted[I];
+    Shown[I].Bombs = std::min(Bombs, N - std::min(Strikes, N / 2));
+    Shown[I].Strikes = std::min(Strikes, N - Shown[I].Bombs);
+  }
+  return Shown;
+}

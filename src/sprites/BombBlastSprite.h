@@ -73,3 +73,27 @@ private:
 // The main window's five blast factories.
 enum TBlastKind : std::uint8_t { bkBombs, bkBombardment, bkAtomic1, bkAtomic2, bkAtomic3, BlastKindCount };
 TBombBlastSettings GameBlastSettings(TBlastKind Kind);
+
+// How many blasts the map shows of an impulse's bomb and bombardment hits. A zone's blasts
+// stand within 10 pixels of its centre and spread 50 pixels each way, so beyond a few they
+// only draw over each other: a zone shows at most MaxBlastsPerZone. The map holds at most
+// MaxBlastsOnMap effects at once: a frame of a 1024 x 768 view with that many blasts in it
+// draws in about 3 ms and moves them in about 3 ms more, well inside the 80 ms between frames,
+// while impulses a tenth of a second apart leave the blasts of 40 impulses alive together.
+inline constexpr std::int32_t MaxBlastsPerZone = 8;
+inline constexpr std::int64_t MaxBlastsOnMap = 4096;
+
+// A zone's hits of an impulse, or the blasts shown of them.
+struct TZoneBlasts {
+  std::int32_t Bombs = 0;
+  std::int32_t Strikes = 0;
+  friend bool operator==(const TZoneBlasts&, const TZoneBlasts&) = default;
+};
+
+// The blasts each zone shows of its hits (in the same order), with OnMap effects already on
+// the map: one blast per hit while there is room (a negative count as none). A zone that
+// cannot show all its hits shows of each kind at least half of its blasts (rounded down) as
+// far as it has hits of that kind, the bombs the odd one. When the zones want more than the
+// room left below MaxBlastsOnMap they share it evenly: each as many as the others up to what
+// it wants, the first zones one more, so every zone hit shows a blast while there is room.
+std::vector<TZoneBlasts> ImpulseBlasts(const std::vector<TZoneBlasts>& Hits, std::int64_t OnMap);

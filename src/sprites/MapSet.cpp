@@ -7,6 +7,7 @@
 #include <optional>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 
 #include "foundation/ListError.h"
 #include "foundation/NumberText.h"
@@ -23,15 +24,17 @@ std::string SlashedName(std::string Name) {
   return Name;
 }
 
-bool SameTextAscii(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    char CA = A[I], CB = B[I];
-    if (CA >= 'a' && CA <= 'z') CA = char(CA - 'a' + 'A');
-    if (CB >= 'a' && CB <= 'z') CB = char(CB - 'a' + 'A');
-    if (CA != CB) return false;
-  }
-  return true;
+// A bitmap text as Element lines look it up: ASCII letters compared regardless of case.
+std::string UpperAscii(std::string_view Text) {
+  std::string Upper(Text);
+  for (char& C : Upper)
+    if (C >= 'a' && C <= 'z') C = char(C - 'a' + 'A');
+  return Upper;
+}
+
+std::string TooLarge(const std::string& FileName, std::int64_t Bytes) {
+  return "Map set file " + Quoted(FileName) + " is " + std::to_string(Bytes) + " bytes, more than the " +
+         std::to_string(TMapSet::MaxBytes) + " a map set may have";
 }
 
 std::uint32_t Get32(const char* B) {
@@ -85,9 +88,18 @@ TMapSet TMapSet::LoadFromFile(const std::string& FileName) {
   std::error_code Error;
   if (FileName.empty() || !std::filesystem::is_regular_file(Name, Error))
     throw EMapSet("Map set file " + Quoted(FileName) + " does not exist");
+  const std::uintmax_t Size = std::filesystem::file_size(Name, Error);
+  if (!Error && Size > std::uintmax_t(MaxBytes)) throw EMapSet(TooLarge(FileName, std::int64_t(Size)));
   std::ifstream In(Name, std::ios::binary);
   if (!In) throw EMapSet("Map set file " + Quoted(FileName) + " cannot be opened");
-  const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  // At most one byte more than a map set may have, so that a file that grew since is refused too.
+  std::string Text;
+  Text.reserve(Error ? 0 : std::size_t(Size) + 1);
+  char Chunk[65536];
+  while (In && Text.size() <= std::size_t(MaxBytes)) {
+    In.read(Chunk, sizeof Chunk);
+    Text.append(Chunk, std::size_t(In.gcount()));
+  }
   if (In.bad()) throw EMapSet("Map set file " + Quoted(FileName) + " cannot be read");
   TMapSet Set = Parse(Text, FileName);
   Set.ReadBitmapHeaders();
@@ -95,10 +107,17 @@ TMapSet TMapSet::LoadFromFile(const std::string& FileName) {
 }
 
 TMapSet TMapSet::Parse(std::string_view Text, const std::string& FileName) {
+  if (Text.size() > std::size_t(MaxBytes)) throw EMapSet(TooLarge(FileName, std::int64_t(Text.size())));
   TMapSet Set;
   Set.FFileName = FileName;
   std::error_code Error;
   const std::filesystem::path Current = std::filesystem::current_path(Error);
+  // The first Bitmap line of each bitmap text, for the Element lines.
+  std::unordered_map<std::string, int> BitmapByText;
+  const auto CheckCount = [&Set](int Line, int Count, int Most, const char* Kind) {
+    if (Count >= Most)
+      throw Set.LineError(Line, "a map set may have at most " + std::to_string(Most) + " " + Kind + " lines");
+  };
 
   int LineNumber = 0;
   std::size_t At = 0;
@@ -112,48 +131,49 @@ TMapSet TMapSet::Parse(std::string_view Text, const std::string& FileName) {
 
     const std::size_t Eq = Line.find('=');
     const std::string_view Key = Line.substr(0, Eq);
+    if (Key != "Bitmap" && Key != "Element" && Key != "Zone" && Key != "Link") continue;
     TMapSetRecord R;
     R.Line = LineNumber;
     R.Value = Eq == std::string_view::npos ? std::string() : std::string(Line.substr(Eq + 1));
     if (Key == "Bitmap") {
+      CheckCount(LineNumber, Set.BitmapCount(), MaxBitmaps, "Bitmap");
       R.Kind = mkBitmap;
       R.Index = Set.BitmapCount();
       std::filesystem::path Path(SlashedName(R.Value));
       if (Path.is_relative() && !Current.empty()) Path = Current / Path;
       R.FileName = Path.string();
+      BitmapByText.emplace(UpperAscii(R.Value), R.Index);
       Set.FBitmaps.push_back(Set.FRecords.size());
     } else if (Key == "Element") {
+      CheckCount(LineNumber, Set.ElementCount(), MaxElements, "Element");
       R.Kind = mkElement;
       R.Index = Set.ElementCount();
       // The place follows the last ":", so a bitmap text may hold a drive's ":".
       const std::size_t Colon = R.Value.rfind(':');
       R.BitmapText = R.Value.substr(0, Colon);
-      std::string Place = Colon == std::string::npos ? std::string() : R.Value.substr(Colon + 1);
-      R.X = NextTokenInt(Place, ",");
-      R.Y = NextTokenInt(Place, ",");
-      for (std::size_t I : Set.FBitmaps)
-        if (SameTextAscii(Set.FRecords[I].Value, R.BitmapText)) {
-          R.Bitmap = Set.FRecords[I].Index;
-          break;
-        }
-      if (R.Bitmap < 0) throw Set.LineError(LineNumber, "no earlier Bitmap line gives " + Quoted(R.BitmapText));
+      TTokenReader Place(Colon == std::string::npos ? std::string_view() : std::string_view(R.Value).substr(Colon + 1));
+      R.X = Place.NextInt(',');
+      R.Y = Place.NextInt(',');
+      const auto Bitmap = BitmapByText.find(UpperAscii(R.BitmapText));
+      if (Bitmap == BitmapByText.end()) throw Set.LineError(LineNumber, "no earlier Bitmap line gives " + Quoted(R.BitmapText));
+      R.Bitmap = Bitmap->second;
       Set.FElements.push_back(Set.FRecords.size());
     } else if (Key == "Zone") {
+      CheckCount(LineNumber, Set.ZoneCount(), MaxZones, "Zone");
       R.Kind = mkZone;
       R.Index = Set.ZoneCount();
       Set.FZones.push_back(Set.FRecords.size());
-    } else if (Key == "Link") {
+    } else {
+      CheckCount(LineNumber, Set.LinkCount(), MaxLinks, "Link");
       R.Kind = mkLink;
       R.Index = Set.LinkCount();
-      std::string Pair = R.Value;
-      R.ZoneA = NextTokenInt(Pair, ",");
-      R.ZoneB = NextTokenInt(Pair, ",");
+      TTokenReader Pair(R.Value);
+      R.ZoneA = Pair.NextInt(',');
+      R.ZoneB = Pair.NextInt(',');
       for (int Z : {R.ZoneA, R.ZoneB})
         if (Z < 0 || Z >= Set.ZoneCount())
           throw Set.LineError(LineNumber, "the link names zone " + std::to_string(Z) + ", which no earlier Zone line gives");
       Set.FLinks.push_back(Set.FRecords.size());
-    } else {
-      continue;
     }
     Set.FRecords.push_back(std::move(R));
   }
@@ -211,6 +231,15 @@ std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set) {
   Staged->SetGridWidth(Target.GetGridWidth());
   Staged->SetGridHeight(Target.GetGridHeight());
 
+  // Every neighbour a zone gains, from a Link line or its neighbour text, counts against the
+  // most it may have; Line is the line that adds it.
+  const auto CheckNeighbours = [&](int Index, int Line, int Gained) {
+    const TZone* Zone = Staged->GetZone(Index);
+    if (Zone->NeighbourCount() + Gained > TMapSet::MaxNeighbours)
+      throw Set.LineError(Line, "zone " + std::to_string(Index) + " (" + Quoted(Zone->GetName()) +
+                                    ") would have more than the " + std::to_string(TMapSet::MaxNeighbours) +
+                                    " neighbours a zone may have");
+  };
   for (const TMapSetRecord& R : Set.GetRecords()) {
     if (R.Kind == mkZone) {
       try {
@@ -221,7 +250,12 @@ std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set) {
     } else if (R.Kind == mkLink) {
       if (R.ZoneA < 0 || R.ZoneA >= Staged->ZoneCount() || R.ZoneB < 0 || R.ZoneB >= Staged->ZoneCount())
         throw Set.LineError(R.Line, "the link names a zone that no earlier Zone line gives");
-      Staged->AddLink(Staged->GetZone(R.ZoneA), Staged->GetZone(R.ZoneB));
+      TZone* A = Staged->GetZone(R.ZoneA);
+      TZone* B = Staged->GetZone(R.ZoneB);
+      // A zone linked to itself gains itself twice.
+      CheckNeighbours(R.ZoneA, R.Line, A == B ? 2 : 1);
+      CheckNeighbours(R.ZoneB, R.Line, A == B ? 2 : 1);
+      Staged->AddLink(A, B);
     }
   }
 
@@ -229,14 +263,14 @@ std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set) {
   for (int I = 0; I < Staged->ZoneCount(); ++I) {
     TZone* Zone = Staged->GetZone(I);
     const int Line = Set.GetZone(I).Line;
-    std::string Text = Zone->GetNeighbourText();
-    while (!Text.empty()) {
-      const std::string Token = NextToken(Text, "#");
+    for (TTokenReader Text(Zone->GetNeighbourText()); !Text.AtEnd();) {
+      const std::string_view Token = Text.Next('#');
       const std::optional<std::int32_t> N = TryStrToInt(Token);
-      if (!N) throw Set.LineError(Line, "the neighbour " + Quoted(Token) + " is not a zone number");
+      if (!N) throw Set.LineError(Line, "the neighbour " + Quoted(std::string(Token)) + " is not a zone number");
       if (*N < 0 || *N >= Staged->ZoneCount())
         throw Set.LineError(Line, "the neighbour " + std::to_string(*N) + " is not a zone of the map (it has " +
                                       std::to_string(Staged->ZoneCount()) + " zones)");
+      CheckNeighbours(I, Line, 1);
       TZoneMap::AddNeighbour(Zone, Staged->GetZone(*N));
     }
   }
@@ -251,6 +285,11 @@ std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set) {
     } catch (const EBrenmoor& E) {
       throw Set.LineError(Set.GetZone(I).Line, E.what());
     }
+  }
+  try {
+    Staged->CheckGridWork();
+  } catch (const EBrenmoor& E) {
+    throw EMapSet("Map set " + Quoted(Set.GetFileName()) + ": " + E.what());
   }
   Staged->BuildGrid();
   return Staged;

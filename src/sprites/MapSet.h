@@ -61,13 +61,27 @@ struct TMapSetRecord {
 
 class TMapSet {
 public:
+  // What a map set may hold; more is refused with a message that names the limit. The
+  // Standard world has 38 KB, 239 zones of at most 43 corners (TZoneMap::MaxZoneCorners) and
+  // 14 neighbours, 9 links, 15 bitmaps and 15 elements: these leave room for a world many
+  // times larger and more detailed, and keep a load well under a second.
+  static constexpr std::int64_t MaxBytes = std::int64_t(16) << 20;
+  static constexpr int MaxZones = 32768;
+  static constexpr int MaxLinks = 65536;
+  static constexpr int MaxBitmaps = 1024;
+  static constexpr int MaxElements = 4096;
+  // Neighbours of one zone, from its neighbour text and the Link lines together.
+  static constexpr int MaxNeighbours = 256;
+
   // Reads and parses the file, then the header of every Bitmap line's file. Raises EMapSet
-  // naming the file when it does not exist or cannot be read, and naming the line for a
+  // naming the file when it does not exist, cannot be read or is larger than MaxBytes, and
+  // naming the line for a line beyond the most lines of its kind, or for a
   // line that cannot be used (an Element of a bitmap no earlier Bitmap line gives, a Link to
   // a zone no earlier Zone line gives, a bitmap that is missing, unreadable or not of 8 bits
   // per pixel).
   static TMapSet LoadFromFile(const std::string& FileName);
-  // Parses the text of a map set called FileName (used in errors); reads no bitmap.
+  // Parses the text of a map set called FileName (used in errors) in one walk; reads no
+  // bitmap. Refuses what LoadFromFile refuses of the text.
   static TMapSet Parse(std::string_view Text, const std::string& FileName);
   // Reads the header of every Bitmap line's file into its record.
   void ReadBitmapHeaders();
@@ -107,8 +121,10 @@ private:
 // after the whole file each zone's neighbour text adds its neighbours (one way, no test for
 // presence), every link is made mutual, the grid is built with Target's grid settings and the
 // extent is the set's. Raises EMapSet naming the line of a zone that cannot be made, whose
-// neighbour text names no zone of the map, or that is too large for the grid
-// (TZoneMap::CheckGrid).
+// neighbour text names no zone of the map, that would have more than TMapSet::MaxNeighbours
+// neighbours (the line that adds one too many), or that is too large for the grid
+// (TZoneMap::CheckGrid), and naming the file when the zones' grid takes too much work
+// (TZoneMap::CheckGridWork).
 std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set);
 // StageZoneMap, then Target.ReplaceWith the staged map.
 void LoadZoneMap(TZoneMap& Target, const TMapSet& Set);

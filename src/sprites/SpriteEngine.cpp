@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_set>
 
 #include "foundation/ProcessMessages.h"
 #include "foundation/Rounding.h"
@@ -214,44 +216,90 @@ TSprite* TSpriteEngine::GetSprite(std::int32_t I) const {
   return Q < FAddQueue.size() ? FAddQueue[Q].get() : nullptr;
 }
 
+namespace {
+
+// Sprites (owned or not) in drawing order.
+constexpr auto ByZ = [](const auto& A, const auto& B) { return A->GetZ() < B->GetZ(); };
+
+}  // namespace
+
 void TSpriteEngine::MoveSprites() {
   if (FResort) {
     FResort = false;
-    std::stable_sort(FLive.begin(), FLive.end(), [](const auto& A, const auto& B) { return A->FZ < B->FZ; });
+    std::stable_sort(FLive.begin(), FLive.end(), ByZ);
   }
-  // A sprite killed before it joined stays in the queue, to be freed below without an event.
-  std::vector<std::unique_ptr<TSprite>> KilledEarly;
-  while (!FAddQueue.empty()) {
-    std::unique_ptr<TSprite> S = std::move(FAddQueue.front());
-    FAddQueue.erase(FAddQueue.begin());
-    if (S->FDead) {
-      KilledEarly.push_back(std::move(S));
-      continue;
-    }
-    // Before the first sprite of the same or a higher Z: the newest of a Z is drawn first.
-    const auto At = std::lower_bound(FLive.begin(), FLive.end(), S->FZ, [](const auto& L, std::int32_t Z) { return L->FZ < Z; });
-    TSprite& Added = **FLive.insert(At, std::move(S));
-    if (OnAddSprite) OnAddSprite(*this, Added);
-  }
-  FAddQueue.insert(FAddQueue.begin(), std::make_move_iterator(KilledEarly.begin()), std::make_move_iterator(KilledEarly.end()));
+  JoinQueued();
   // Moving may add sprites (to the queue) but never changes the live list.
   for (std::size_t I = 0; I < FLive.size(); ++I) FLive[I]->Move();
-  while (!FKillQueue.empty()) {
-    TSprite* S = FKillQueue.front();
-    // A sprite killed twice is freed once: its other entries go now, before its memory can
-    // be given to a new sprite.
-    std::erase(FKillQueue, S);
-    const auto Live = std::find_if(FLive.begin(), FLive.end(), [S](const auto& L) { return L.get() == S; });
-    if (Live != FLive.end()) {
-      if (OnRemoveSprite) OnRemoveSprite(*this, *S);
-      // The handler may have changed the list: look again.
-      const auto Again = std::find_if(FLive.begin(), FLive.end(), [S](const auto& L) { return L.get() == S; });
-      if (Again != FLive.end()) FLive.erase(Again);
-      continue;
+  FreeKilled();
+}
+
+void TSpriteEngine::JoinQueued() {
+  // A sprite killed before it joined stays in the queue, to be freed with the killed ones
+  // without an event.
+  std::vector<std::unique_ptr<TSprite>> KilledEarly;
+  std::vector<std::unique_ptr<TSprite>> Joining;
+  std::vector<TSprite*> Joined;
+  // OnAddSprite may queue more sprites: they join in the same pass, after those before them.
+  while (!FAddQueue.empty()) {
+    std::vector<std::unique_ptr<TSprite>> Batch;
+    Batch.swap(FAddQueue);
+    Joining.clear();
+    for (auto& S : Batch) (S->FDead ? KilledEarly : Joining).push_back(std::move(S));
+    if (Joining.empty()) continue;
+    if (FResort) {
+      // A handler changed a Z: the list is put in order before the next sprites join it.
+      FResort = false;
+      std::stable_sort(FLive.begin(), FLive.end(), ByZ);
     }
-    const auto Queued = std::find_if(FAddQueue.begin(), FAddQueue.end(), [S](const auto& L) { return L.get() == S; });
-    if (Queued != FAddQueue.end()) FAddQueue.erase(Queued);
+    // Each sprite goes before the first live sprite of the same or a higher Z, as if they
+    // joined one after the other: the newest of a Z first. So the batch, newest first and in
+    // Z order, goes in one merge before the live sprites of equal Z.
+    Joined.clear();
+    for (const auto& S : Joining) Joined.push_back(S.get());
+    std::reverse(Joining.begin(), Joining.end());
+    std::stable_sort(Joining.begin(), Joining.end(), ByZ);
+    std::vector<std::unique_ptr<TSprite>> Merged;
+    Merged.reserve(FLive.size() + Joining.size());
+    std::merge(std::make_move_iterator(Joining.begin()), std::make_move_iterator(Joining.end()), std::make_move_iterator(FLive.begin()),
+               std::make_move_iterator(FLive.end()), std::back_inserter(Merged), ByZ);
+    FLive.swap(Merged);
+    if (OnAddSprite)
+      for (TSprite* S : Joined) OnAddSprite(*this, *S);
   }
+  FAddQueue.insert(FAddQueue.begin(), std::make_move_iterator(KilledEarly.begin()), std::make_move_iterator(KilledEarly.end()));
+}
+
+void TSpriteEngine::FreeKilled() {
+  if (FKillQueue.empty()) return;
+  // The killed sprites, each once, in the order they were first killed. None is freed before
+  // the end, so no address on the queue can stand for a new sprite while it is walked; the
+  // queue holds only addresses, never looked into before they are found among the engine's.
+  std::unordered_set<const TSprite*> Killed;
+  std::vector<TSprite*> Order;
+  std::unordered_set<const TSprite*> Live;
+  std::size_t Next = 0;
+  // OnRemoveSprite may kill more: they go in the same pass.
+  while (Next < FKillQueue.size()) {
+    const std::size_t From = Order.size();
+    for (; Next < FKillQueue.size(); ++Next)
+      if (Killed.insert(FKillQueue[Next]).second) Order.push_back(FKillQueue[Next]);
+    if (!OnRemoveSprite) continue;
+    // Of the newly killed, those in the live list hear OnRemoveSprite (in kill order); those
+    // still queued go without an event.
+    Live.clear();
+    for (const auto& L : FLive)
+      if (Killed.count(L.get())) Live.insert(L.get());
+    for (std::size_t I = From; I < Order.size(); ++I)
+      if (Live.count(Order[I])) {
+        OnRemoveSprite(*this, *Order[I]);
+        // The handler cleared the engine: every sprite is gone already.
+        if (FKillQueue.size() < Next) return;
+      }
+  }
+  FKillQueue.clear();
+  std::erase_if(FLive, [&Killed](const auto& L) { return Killed.count(L.get()) != 0; });
+  std::erase_if(FAddQueue, [&Killed](const auto& L) { return Killed.count(L.get()) != 0; });
 }
 
 void TSpriteEngine::RenderSprites(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {

@@ -190,6 +190,10 @@ private:
   friend class TSpriteSurface;
   friend class TSpriteMover;
   void InitSpriteForMover(TSprite& Sprite);
+  // The move pass's first and last steps: the add queue joins the live list; the killed
+  // sprites are freed. Each in time proportional to the sprites, however many join or go.
+  void JoinQueued();
+  void FreeKilled();
   // The surface or mover is going.
   void SurfaceFreed();
   void MoverFreed();

@@ -18,23 +18,28 @@ using TWide = __int128;
 // TZone
 
 TZone::TZone(TZoneMap& Map, const std::string& Text) : FMap(&Map) {
-  std::string Rest = Text;
-  std::string Polygon = NextToken(Rest, ";");
+  // One walk over the text: the fields are views into it, never cut off its front.
+  TTokenReader Fields(Text);
+  const std::string_view Polygon = Fields.Next(';');
 
   // The numbers of the polygon text; a lone last one is not used.
-  int Numbers = 0;
-  for (std::string Count = Polygon; !Count.empty(); NextToken(Count, ",")) ++Numbers;
-  const int Corners = Numbers / 2;
+  std::int64_t Numbers = 0;
+  for (TTokenReader Count(Polygon); !Count.AtEnd(); Count.Next(',')) ++Numbers;
+  const std::int64_t Corners = Numbers / 2;
   if (Corners < 3) throw EZoneMap("A zone needs at least 3 corners (" + std::to_string(Corners) + " given)");
+  if (Corners > TZoneMap::MaxZoneCorners)
+    throw EZoneMap("A zone may have at most " + std::to_string(TZoneMap::MaxZoneCorners) + " corners (" + std::to_string(Corners) +
+                   " given)");
   FPoints.resize(static_cast<std::size_t>(Corners));
+  TTokenReader Coordinates(Polygon);
   for (TPoint& P : FPoints) {
-    P.X = NextTokenInt(Polygon, ",");
-    P.Y = NextTokenInt(Polygon, ",");
+    P.X = Coordinates.NextInt(',');
+    P.Y = Coordinates.NextInt(',');
   }
 
-  FName = NextToken(Rest, ";");
-  FSea = static_cast<std::uint8_t>(NextTokenInt(Rest, ";"));
-  FNeighbourText = NextToken(Rest, ";");
+  FName = std::string(Fields.Next(';'));
+  FSea = static_cast<std::uint8_t>(Fields.NextInt(';'));
+  FNeighbourText = std::string(Fields.Next(';'));
 
   FBounds = {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
              std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
@@ -119,17 +124,34 @@ void TZone::GetGridPoint(int I, TPoint& P) const {
   FGridPoints->GetPoint(I, P);
 }
 
-std::int64_t TZone::GridPlaces(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const {
-  if (Width < 1 || Height < 1) return 0;
-  // The same rows and columns as BuildGrid walks.
-  std::int64_t Y = std::int64_t(FPoints[0].Y) + MarginTop;
-  if (Y < FBounds.Top) Y += (std::int64_t(FBounds.Top) - Y + Height - 1) / Height * Height;
+TZone::TGridRows TZone::GridRows(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const {
+  TGridRows G;
+  if (Width < 1 || Height < 1) return G;
+  G.FirstY = std::int64_t(FPoints[0].Y) + MarginTop;
+  // Rows above the top corner hold no point of the zone: step past them at once.
+  if (G.FirstY < FBounds.Top) G.FirstY += (std::int64_t(FBounds.Top) - G.FirstY + Height - 1) / Height * Height;
   const std::int64_t RowEnd = std::int64_t(FBounds.Bottom) - Height, ColumnEnd = std::int64_t(FBounds.Right) - Width;
-  const std::int64_t Rows = Y < RowEnd ? (RowEnd - Y + Height - 1) / Height : 0;
-  const std::int64_t Columns = FBounds.Left < ColumnEnd ? (ColumnEnd - FBounds.Left + Width - 1) / Width : 0;
-  if (Rows == 0 || Columns == 0) return 0;
-  if (Rows > std::numeric_limits<std::int64_t>::max() / Columns) return std::numeric_limits<std::int64_t>::max();
-  return Rows * Columns;
+  G.Rows = G.FirstY < RowEnd ? (RowEnd - G.FirstY + Height - 1) / Height : 0;
+  G.Columns = FBounds.Left < ColumnEnd ? (ColumnEnd - FBounds.Left + Width - 1) / Width : 0;
+  if (G.Rows == 0 || G.Columns == 0) G.Rows = G.Columns = 0;
+  return G;
+}
+
+std::int64_t TZone::GridPlaces(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const {
+  const TGridRows G = GridRows(MarginTop, Width, Height);
+  if (G.Rows == 0) return 0;
+  if (G.Rows > std::numeric_limits<std::int64_t>::max() / G.Columns) return std::numeric_limits<std::int64_t>::max();
+  return G.Rows * G.Columns;
+}
+
+std::int64_t TZone::GridWork(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const {
+  constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+  const TGridRows G = GridRows(MarginTop, Width, Height);
+  if (G.Rows == 0) return 0;
+  const std::int64_t Corners = PointCount();
+  if (G.Rows > Most / Corners || G.Rows > Most / G.Columns) return Most;
+  const std::int64_t Crossings = G.Rows * Corners, Places = G.Rows * G.Columns;
+  return Crossings > Most - Places ? Most : Crossings + Places;
 }
 
 void TZone::BuildGrid(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) {
@@ -137,14 +159,43 @@ void TZone::BuildGrid(std::int32_t MarginTop, std::int32_t Width, std::int32_t H
     FGridPoints->Clear();
   else
     FGridPoints = std::make_unique<TPointList>();
-  std::int64_t Y = std::int64_t(FPoints[0].Y) + MarginTop;
-  // Rows above the top corner hold no point of the zone: step past them at once.
-  if (Y < FBounds.Top) Y += (std::int64_t(FBounds.Top) - Y + Height - 1) / Height * Height;
-  for (; Y < std::int64_t(FBounds.Bottom) - Height; Y += Height)
-    for (std::int64_t X = FBounds.Left; X < std::int64_t(FBounds.Right) - Width; X += Width) {
-      const TPoint P{std::int32_t(X), std::int32_t(Y)};
-      if (ContainsPoint(P)) FGridPoints->Add(P);
+  const TGridRows G = GridRows(MarginTop, Width, Height);
+  // Row by row: the places of a row that ContainsPoint holds inside, found from where the
+  // row's line crosses the outline rather than by testing every place against every edge.
+  // In doubled coordinates (as ContainsPoint) a place's middle is PX = 2X + 1; an edge from A
+  // to B that straddles the line toggles the place exactly when PX <= its threshold, the
+  // largest PX that lies strictly left of the crossing. A place is inside when an odd number
+  // of thresholds are at or right of it.
+  std::vector<std::int64_t> Thresholds;
+  const std::size_t N = FPoints.size();
+  for (std::int64_t Row = 0; Row < G.Rows; ++Row) {
+    const std::int64_t Y = G.FirstY + Row * Height;
+    const std::int64_t PY = 2 * Y + 1;
+    Thresholds.clear();
+    for (std::size_t I = 0, J = N - 1; I < N; J = I++) {
+      const std::int64_t AX = 2 * std::int64_t(FPoints[J].X), AY = 2 * std::int64_t(FPoints[J].Y);
+      const std::int64_t BX = 2 * std::int64_t(FPoints[I].X), BY = 2 * std::int64_t(FPoints[I].Y);
+      if ((AY > PY) == (BY > PY)) continue;
+      // Toggles when (PX - AX) * (BY - AY) < (PY - AY) * (BX - AX) for an edge going down (the
+      // other way round going up): PX - AX < Num / Den with Den > 0, so PX - AX is at most
+      // floor((Num - 1) / Den).
+      TWide Num = TWide(PY - AY) * TWide(BX - AX);
+      TWide Den = TWide(BY - AY);
+      if (Den < 0) Num = -Num, Den = -Den;
+      const TWide A = Num - 1;
+      TWide Q = A / Den;
+      if (A % Den != 0 && A < 0) --Q;
+      Thresholds.push_back(std::int64_t(TWide(AX) + Q));
     }
+    std::sort(Thresholds.begin(), Thresholds.end());
+    std::size_t Left = 0;
+    for (std::int64_t Column = 0; Column < G.Columns; ++Column) {
+      const std::int64_t X = std::int64_t(FBounds.Left) + Column * Width;
+      const std::int64_t PX = 2 * X + 1;
+      while (Left < Thresholds.size() && Thresholds[Left] < PX) ++Left;
+      if ((Thresholds.size() - Left) % 2 == 1) FGridPoints->Add(TPoint{std::int32_t(X), std::int32_t(Y)});
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,9 +254,20 @@ void TZoneMap::CheckGrid(const TZone& Zone) const {
                  std::to_string(MaxGridPlaces) + " places to test)");
 }
 
+void TZoneMap::CheckGridWork() const {
+  std::int64_t Work = 0;
+  for (const auto& Zone : FZones) {
+    Work += std::min(Zone->GridWork(FGridMarginTop, FGridWidth, FGridHeight), MaxGridWork + 1);
+    if (Work > MaxGridWork)
+      throw EZoneMap("The zones are too large or detailed for grid slots of " + std::to_string(FGridWidth) + " x " +
+                     std::to_string(FGridHeight) + " (more than " + std::to_string(MaxGridWork) + " crossings and places to test)");
+  }
+}
+
 void TZoneMap::BuildGrid() {
   if (FGridWidth < 1 || FGridHeight < 1) return;
   for (const auto& Zone : FZones) CheckGrid(*Zone);
+  CheckGridWork();
   for (const auto& Zone : FZones) Zone->BuildGrid(FGridMarginTop, FGridWidth, FGridHeight);
 }
 

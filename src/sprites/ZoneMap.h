@@ -49,7 +49,8 @@ public:
   // (a lone last number is not used; a number that cannot be read counts as 0), the name,
   // the sea value (0 land, 1 sea; stored as a byte as read) and the neighbour text, kept
   // unchanged until the map set's loader resolves it. Raises EZoneMap "A zone needs at least
-  // 3 corners (N given)" for fewer than three corners.
+  // 3 corners (N given)" for fewer than three corners and "A zone may have at most M corners
+  // (N given)" for more than TZoneMap::MaxZoneCorners. The text is walked once.
   TZone(TZoneMap& Map, const std::string& Text);
   virtual ~TZone();
   TZone(const TZone&) = delete;
@@ -103,6 +104,9 @@ public:
   // How many places the grid tests inside the zone's bounds for these steps (rows times
   // columns, 0 for a step below 1, held at the 64-bit limit): the grid's cost.
   std::int64_t GridPlaces(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const;
+  // What building the grid costs for these steps: every row's crossings with the outline
+  // (rows times corners) and its places (held at the 64-bit limit).
+  std::int64_t GridWork(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const;
 
   // The grid slots, row by row, top to bottom, left to right; 0 until the grid is built.
   int GridPointCount() const { return FGridPoints ? FGridPoints->Count() : 0; }
@@ -129,6 +133,14 @@ private:
   friend class TZoneMap;
   void AddNeighbour(TZone* Zone) { FNeighbours.push_back(Zone); }
   void BuildGrid(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height);
+  // The grid's rows for these steps: the first row's Y, and how many rows and columns (both 0
+  // when either is).
+  struct TGridRows {
+    std::int64_t FirstY = 0;
+    std::int64_t Rows = 0;
+    std::int64_t Columns = 0;
+  };
+  TGridRows GridRows(std::int32_t MarginTop, std::int32_t Width, std::int32_t Height) const;
 
   std::vector<TPoint> FPoints;
   TZoneMap* FMap;
@@ -218,6 +230,13 @@ public:
   // corner of a hand-edited line) would otherwise keep the grid busy for hours and fill the
   // memory with slots; at the game's steps of 20 x 26 this allows zones of 20000 x 27000.
   static constexpr std::int64_t MaxGridPlaces = std::int64_t(1) << 20;
+  // The most corners a zone may have. The Standard world's most detailed zone has 43; the
+  // outline is drawn corner by corner every frame and the hit test and the grid walk every
+  // edge, which stays cheap at this many.
+  static constexpr std::int64_t MaxZoneCorners = 16384;
+  // The most work the grid of a whole map may take (TZone::GridWork summed over the zones):
+  // the Standard world's takes about 23000; this much is a fraction of a second.
+  static constexpr std::int64_t MaxGridWork = std::int64_t(1) << 26;
 
   TZoneMap();
   ~TZoneMap();
@@ -281,11 +300,15 @@ public:
   // Fills every zone's grid slots afresh (nothing when GridWidth or GridHeight is below 1):
   // rows from the first corner's Y + GridMarginTop while y < Bottom - GridHeight, columns
   // from Left while x < Right - GridWidth, keeping the points inside the zone. A zone with
-  // more than MaxGridPlaces places raises EZoneMap (CheckGrid) before any zone changes.
+  // more than MaxGridPlaces places raises EZoneMap (CheckGrid), and so does a map whose grid
+  // would take more than MaxGridWork (CheckGridWork), before any zone changes.
   void BuildGrid();
   // Raises EZoneMap "A zone of W x H pixels is too large for grid slots of GW x GH (more
   // than N places to test)" when the zone's grid would test more than MaxGridPlaces places.
   void CheckGrid(const TZone& Zone) const;
+  // Raises EZoneMap "The zones are too large or detailed for grid slots of GW x GH (more than
+  // N crossings and places to test)" when the zones' grid work adds up to more than MaxGridWork.
+  void CheckGridWork() const;
   // Frees every link and every zone and empties the path list; the extent becomes 0 x 0.
   void Clear();
   // Replaces this map's zones, links and extent by those of Loaded, which is left empty (the

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <algorithm>
+#include <vector>
 
 #include "controls/CellImage.h"
 #include "controls/ColorButton.h"
@@ -22,6 +23,7 @@
 #include "platform/TextCodec.h"
 #include "platform/ThreadTimer.h"
 #include "sound/WaveMixer.h"
+#include "sprites/BombBlastSprite.h"
 #include "sprites/ColorPalette.h"
 #include "sprites/SpriteEngine.h"
 #include "sprites/StormSprite.h"
@@ -303,6 +305,8 @@ void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
 }
 
 void TGameHappenings::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {
+  // A map that holds as many effects as it can show takes no more.
+  if (FMain.engineEffects().SpriteCount() >= MaxBlastsOnMap) return;
   std::unique_ptr<TSprite> Blast = FMain.BlastFactory(Kind).CreateSprite();
   Blast->SetX(static_cast<float>(Zone->GetCenterX() + DX));
   Blast->SetY(static_cast<float>(Zone->GetCenterY() + DY));
@@ -315,20 +319,26 @@ bool TGameHappenings::AddImpulseBlasts() {
   bool BombardSoundDue = false;
   TBrenmoorEngine& Engine = FMain.brm();
   TRandomGenerator& Random = EffectsRandom();
+  std::vector<TZoneBlasts> Hits(static_cast<std::size_t>(std::max(Engine.GetZoneCount(), 0)));
   for (int I = 0; I < Engine.GetZoneCount(); ++I) {
     const TBrenmoorZone* Zone = Engine.GetZone(I);
     if (Zone->GetEmbattled()) ++FZonesUnderAttack;
+    Hits[std::size_t(I)] = {Zone->GetBombCount(), Zone->GetStrikeCount()};
+    // The bombardment is heard even when the map has no room left to show it.
+    if (Zone->GetStrikeCount() > 0) BombardSoundDue = true;
+  }
+  // No more blasts than the map can show and draw.
+  const std::vector<TZoneBlasts> Shown = ImpulseBlasts(Hits, FMain.engineEffects().SpriteCount());
+  for (int I = 0; I < Engine.GetZoneCount(); ++I) {
+    const TBrenmoorZone* Zone = Engine.GetZone(I);
     const auto Blast = [&](TBlastKind Kind) {
       std::unique_ptr<TSprite> Sprite = FMain.BlastFactory(Kind).CreateSprite();
       Sprite->SetX(static_cast<float>(Zone->GetCenterX() + Random.Random(20) - 10));
       Sprite->SetY(static_cast<float>(Zone->GetCenterY() + Random.Random(20) - 10));
       FMain.engineEffects().AddSprite(std::move(Sprite));
     };
-    for (int Hit = 0; Hit < Zone->GetBombCount(); ++Hit) Blast(bkBombs);
-    for (int Hit = 0; Hit < Zone->GetStrikeCount(); ++Hit) {
-      Blast(bkBombardment);
-      BombardSoundDue = true;
-    }
+    for (int Hit = 0; Hit < Shown[std::size_t(I)].Bombs; ++Hit) Blast(bkBombs);
+    for (int Hit = 0; Hit < Shown[std::size_t(I)].Strikes; ++Hit) Blast(bkBombardment);
   }
   return BombardSoundDue;
 }

@@ -52,8 +52,9 @@ public:
   // After every impulse: the news window lets its standing actions expire.
   void ExpireStandingActions();
 
-  // Bomb and bombardment blasts at each zone hit in this impulse; the embattled zones counted.
-  // True when a bombardment was among them (its sound is due).
+  // Bomb and bombardment blasts at each zone hit in this impulse, as many as the map can show
+  // (ImpulseBlasts); the embattled zones counted. True when a zone was bombarded (its sound
+  // is due).
   bool AddImpulseBlasts();
   // The zones where battle goes on, counted after each impulse: the explosion sounds follow it.
   int ZonesUnderAttack() const { return FZonesUnderAttack; }
@@ -78,7 +79,8 @@ private:
   TfrmScores* ScoresWindow() const;
   // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
   void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
-  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z.
+  // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z; none while the map
+  // holds MaxBlastsOnMap effects.
   void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);
 
   TfrmMain& FMain;

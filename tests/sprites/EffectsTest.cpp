@@ -161,3 +161,41 @@ TEST_F(EffectsTest, EffectsDrawOnlyFromTheirOwnGenerator) {
   const auto Again = TStormSprite(stSnow, 400, 250, 20, 246).GetParticles();
   for (std::size_t I = 0; I < First.size(); ++I) EXPECT_EQ(First[I].X, Again[I].X);
 }
+
+TEST(ImpulseBlasts, EveryHitShowsWhileThereIsRoomAndTheRestIsCappedPerZoneAndShared) {
+  using Z = TZoneBlasts;
+  struct Case {
+    const char* Name;
+    std::vector<Z> Hits;
+    std::int64_t OnMap;
+    std::vector<Z> Shown;
+  };
+  const Case Cases[] = {
+      {"room for all", {{2, 1}, {0, 0}, {3, 0}, {0, 8}}, 0, {{2, 1}, {0, 0}, {3, 0}, {0, 8}}},
+      {"negative counts", {{-5, 2}, {3, -1}}, -10, {{0, 2}, {3, 0}}},
+      // Beyond the zone's blasts each kind keeps at least half, as far as it has hits.
+      {"a million bombs", {{1000000, 0}}, 0, {{8, 0}}},
+      {"bombs and a few strikes", {{1000000, 5}}, 0, {{4, 4}}},
+      {"strikes and a few bombs", {{2, 1000000}}, 0, {{2, 6}}},
+      {"both many", {{1000000, 1000000}}, 0, {{4, 4}}},
+      // Twelve places left: an even share of 4, the first zone that wants more one more.
+      {"shared room", {{8, 0}, {1, 0}, {6, 2}, {2, 0}}, MaxBlastsOnMap - 12, {{5, 0}, {1, 0}, {2, 2}, {2, 0}}},
+      {"fewer places than zones", {{1, 0}, {0, 3}, {1, 1}}, MaxBlastsOnMap - 2, {{1, 0}, {0, 1}, {0, 0}}},
+      {"a full map", {{3, 3}}, MaxBlastsOnMap, {{0, 0}}},
+      {"more than full", {{3, 3}}, MaxBlastsOnMap * 2, {{0, 0}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ImpulseBlasts(C.Hits, C.OnMap), C.Shown);
+  }
+
+  // Every zone of a large map hit a million times over: the map gets its most, shared.
+  const std::vector<Z> Shown = ImpulseBlasts(std::vector<Z>(100000, Z{1000000, 1000000}), 0);
+  std::int64_t Blasts = 0;
+  for (const Z& S : Shown) {
+    Blasts += S.Bombs + S.Strikes;
+    EXPECT_LE(S.Bombs + S.Strikes, 1);
+  }
+  EXPECT_EQ(Blasts, MaxBlastsOnMap);
+  EXPECT_EQ(Shown.front(), (Z{1, 0}));
+}

@@ -179,3 +179,151 @@ TEST(MapSetText, FileNamePart) {
   };
   for (const auto& [Name, Part] : Cases) EXPECT_EQ(MapSetFileNamePart(Name), Part) << Name;
 }
+
+namespace {
+
+// Count lines of Line, each ended by LF.
+std::string Lines(const std::string& Line, int Count) {
+  std::string Text;
+  Text.reserve((Line.size() + 1) * std::size_t(Count));
+  for (int I = 0; I < Count; ++I) Text += Line + "\n";
+  return Text;
+}
+
+// A zone line whose polygon has Corners corners: a 30 pixel wide strip running Height pixels
+// down its left edge and back up its right one.
+std::string StripZone(int Corners, std::int64_t Height, const std::string& Rest = ";Strip;0;") {
+  std::string Text = "Zone=";
+  const int Down = Corners / 2, Up = Corners - Down;
+  for (int I = 0; I < Down; ++I) Text += "0," + std::to_string(Height * I / (Down - 1)) + ",";
+  for (int I = 0; I < Up; ++I) Text += "30," + std::to_string(Height - Height * I / (Up - 1)) + ",";
+  Text.pop_back();
+  return Text + Rest + "\n";
+}
+
+std::string NeighbourText(int Count) {
+  std::string Text;
+  for (int I = 0; I < Count; ++I) Text += std::to_string(I % 2) + "#";
+  return Text;
+}
+
+void GameGrid(TZoneMap& Map) {
+  Map.SetGridMarginTop(16);
+  Map.SetGridWidth(20);
+  Map.SetGridHeight(26);
+}
+
+}  // namespace
+
+TEST(MapSetLimits, ListsBeyondTheirLimitAreRefusedByTheLineThatGoesOver) {
+  const std::string Zone = std::string("Zone=") + Square + ";Z;0;";
+  struct Case {
+    std::string Name, Text, Message;
+  };
+  const Case Cases[] = {
+      {"zones", Lines(Zone, TMapSet::MaxZones + 1), "line 32769: a map set may have at most 32768 Zone lines"},
+      {"links", Zone + "\n" + Lines("Link=0,0", TMapSet::MaxLinks + 1), "line 65538: a map set may have at most 65536 Link lines"},
+      {"bitmaps", Lines("Bitmap=a.bmp", TMapSet::MaxBitmaps + 1), "line 1025: a map set may have at most 1024 Bitmap lines"},
+      {"elements", "Bitmap=a.bmp\n" + Lines("Element=a.bmp:0,0", TMapSet::MaxElements + 1),
+       "line 4098: a map set may have at most 4096 Element lines"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      TMapSet::Parse(C.Text, "big.map");
+      ADD_FAILURE() << "read";
+    } catch (const EMapSet& E) {
+      EXPECT_EQ(E.what(), "Map set \"big.map\", " + C.Message);
+    }
+  }
+  // At the limits themselves the lists are read whole.
+  EXPECT_EQ(TMapSet::Parse(Lines(Zone, TMapSet::MaxZones), "t.map").ZoneCount(), TMapSet::MaxZones);
+  EXPECT_EQ(TMapSet::Parse("Bitmap=a.bmp\n" + Lines("Element=A.BMP:3,4", TMapSet::MaxElements), "t.map").ElementCount(),
+            TMapSet::MaxElements);
+
+  // A text larger than a map set may be is refused before a line of it is read.
+  std::string Huge(std::size_t(TMapSet::MaxBytes) + 1, '\n');
+  EXPECT_THROW(
+      {
+        try {
+          TMapSet::Parse(Huge, "huge.map");
+        } catch (const EMapSet& E) {
+          EXPECT_STREQ(E.what(), "Map set file \"huge.map\" is 16777217 bytes, more than the 16777216 a map set may have");
+          throw;
+        }
+      },
+      EMapSet);
+}
+
+TEST_F(MapSetFolder, AFileLargerThanAMapSetMayBeIsRefusedUnread) {
+  // A sparse file: as large as it says, without the disk holding it.
+  {
+    std::ofstream Out(Root / "huge.map", std::ios::binary);
+  }
+  fs::resize_file(Root / "huge.map", std::uintmax_t(TMapSet::MaxBytes) + 4096);
+  TZoneMap Map;
+  try {
+    LoadZoneMapFromFile(Map, "huge.map");
+    ADD_FAILURE() << "loaded";
+  } catch (const EMapSet& E) {
+    EXPECT_STREQ(E.what(), "Map set file \"huge.map\" is 16781312 bytes, more than the 16777216 a map set may have");
+  }
+}
+
+TEST(MapSetLimits, CornersNeighboursAndGridWorkBeyondTheirLimitsAreRefused) {
+  const std::string Two = std::string("Zone=") + Square + ";A;0;\nZone=" + Square + ";B;0;\n";
+  struct Case {
+    std::string Name, Text, Message;
+  };
+  const Case Cases[] = {
+      {"corners", Two + StripZone(int(TZoneMap::MaxZoneCorners) + 1, 1000),
+       "Map set \"m\", line 3: A zone may have at most 16384 corners (16385 given)"},
+      {"neighbour text", std::string("Zone=") + Square + ";A;0;" + NeighbourText(TMapSet::MaxNeighbours + 1) + "\nZone=" + Square + ";B;0;\n",
+       "Map set \"m\", line 1: zone 0 (\"A\") would have more than the 256 neighbours a zone may have"},
+      // The links come first, so the neighbour text is the one that goes over.
+      {"text after links", std::string("Zone=") + Square + ";A;0;" + NeighbourText(TMapSet::MaxNeighbours - 9) + "\nZone=" + Square + ";B;0;\n" +
+                               Lines("Link=0,1", 10),
+       "Map set \"m\", line 1: zone 0 (\"A\") would have more than the 256 neighbours a zone may have"},
+      {"links", Two + Lines("Link=0,1", TMapSet::MaxNeighbours + 1),
+       "Map set \"m\", line 259: zone 0 (\"A\") would have more than the 256 neighbours a zone may have"},
+      // A zone linked to itself gains itself twice.
+      {"self links", Two + Lines("Link=1,1", TMapSet::MaxNeighbours / 2 + 1),
+       "Map set \"m\", line 131: zone 1 (\"B\") would have more than the 256 neighbours a zone may have"},
+      // One column of about 4230 rows, each crossing 16384 edges: more than the grid may do.
+      {"grid work", Two + StripZone(int(TZoneMap::MaxZoneCorners), 110000),
+       "Map set \"m\": The zones are too large or detailed for grid slots of 20 x 26 (more than 67108864 crossings and places to "
+       "test)"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZoneMap Map;
+    GameGrid(Map);
+    try {
+      LoadZoneMap(Map, TMapSet::Parse(C.Text, "m"));
+      ADD_FAILURE() << "loaded";
+    } catch (const EMapSet& E) {
+      EXPECT_EQ(E.what(), C.Message);
+    }
+    EXPECT_EQ(Map.ZoneCount(), 0);
+  }
+}
+
+TEST(MapSetLimits, ListsAtTheirLimitsAreReadWhole) {
+  // The most corners, neighbours from text and links together, and a grid just within its work.
+  const std::string Text = std::string("Zone=") + Square + ";A;0;" + NeighbourText(TMapSet::MaxNeighbours - 6) + "\nZone=" + Square +
+                           ";B;0;\n" + Lines("Link=0,1", 3) + "Link=1,1\n" +
+                           StripZone(int(TZoneMap::MaxZoneCorners), 100000, ";Strip;0;0#1#");
+  TZoneMap Map;
+  GameGrid(Map);
+  LoadZoneMap(Map, TMapSet::Parse(Text, "m"));
+  ASSERT_EQ(Map.ZoneCount(), 3);
+  EXPECT_EQ(Map.GetZone(0)->NeighbourCount(), TMapSet::MaxNeighbours - 3);
+  TZone* Strip = Map.GetZone(2);
+  ASSERT_EQ(Strip->PointCount(), TZoneMap::MaxZoneCorners);
+  EXPECT_EQ(Strip->Point(0), (TPoint{0, 0}));
+  EXPECT_EQ(Strip->Point(int(TZoneMap::MaxZoneCorners) - 1), (TPoint{30, 0}));
+  EXPECT_EQ(Strip->GetBounds(), (TRect{0, 0, 30, 100000}));
+  // One slot per row, at the strip's left edge.
+  EXPECT_EQ(Strip->GridPointCount(), (100000 - 26 - 16 + 25) / 26);
+  EXPECT_EQ(Strip->GetNeighbours(), (std::vector<TZone*>{Map.GetZone(0), Map.GetZone(1)}));
+}

@@ -111,6 +111,70 @@ TEST(SpriteEngine, DrawsInZOrderAndTheNewestOfAZFirst) {
   EXPECT_EQ(S.Draws(), (Names{"z2b", "z2a", "z3", "z1"}));
 }
 
+TEST(SpriteEngine, ManySpritesJoiningInOnePassTakeTheOrderTheyWouldOneByOne) {
+  TScene S;
+  S.Engine.AddSprite(Box("z1x", &S.Log, 1, 0));
+  S.Engine.AddSprite(Box("z2x", &S.Log, 2, 8));
+  S.Frame();
+  Names Heard;
+  S.Engine.OnAddSprite = [&](TSpriteEngine&, TSprite& Sp) { Heard.push_back(static_cast<TBoxSprite&>(Sp).Name()); };
+  std::int32_t X = 0;
+  for (const auto& [Name, Z] : std::vector<std::pair<std::string, std::int32_t>>{{"z2a", 2}, {"z1a", 1}, {"z2b", 2}, {"z1b", 1}, {"z3", 3}, {"z0", 0}})
+    S.Engine.AddSprite(Box(Name, &S.Log, Z, float(X += 8)));
+  // Each before the first of the same or a higher Z: among equals the newest first.
+  EXPECT_EQ(S.Draws(), (Names{"z0", "z1b", "z1a", "z1x", "z2b", "z2a", "z2x", "z3"}));
+  // Told in the order they were added.
+  EXPECT_EQ(Heard, (Names{"z2a", "z1a", "z2b", "z1b", "z3", "z0"}));
+}
+
+TEST(SpriteEngine, ManySpritesKilledInOnePassAreToldInKillOrderAndFreedOnce) {
+  TScene S;
+  std::vector<TSprite*> Sprites;
+  for (int I = 0; I < 6; ++I) Sprites.push_back(S.Engine.AddSprite(Box("s" + std::to_string(I), &S.Log, 0, float(8 * I))));
+  S.Frame();
+  Names Removed;
+  S.Engine.OnRemoveSprite = [&](TSpriteEngine& E, TSprite& Sp) {
+    const std::string& Name = static_cast<TBoxSprite&>(Sp).Name();
+    Removed.push_back(Name);
+    // Going, s4 takes s1 with it, and a sprite that never joins.
+    if (Name == "s4") {
+      E.QueueKill(Sprites[1]);
+      E.QueueKill(E.AddSprite(Box("late", &S.Log)));
+    }
+  };
+  TSprite* Queued = S.Engine.AddSprite(Box("queued", &S.Log));
+  Queued->SetDead(true);
+  Sprites[4]->SetDead(true);
+  S.Engine.QueueKill(Sprites[2]);
+  S.Engine.QueueKill(Sprites[4]);
+  Sprites[0]->SetDead(true);
+  S.Engine.QueueKill(Sprites[2]);
+  const Names Log = S.Frame();
+  EXPECT_EQ(Removed, (Names{"s4", "s2", "s0", "s1"}));
+  for (const char* Name : {"s0", "s1", "s2", "s4", "queued", "late"})
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), std::string("free ") + Name), 1) << Name;
+  EXPECT_EQ(S.Draws(), (Names{"s5", "s3"}));
+  EXPECT_EQ(S.Engine.SpriteCount(), 2);
+}
+
+TEST(SpriteEngine, AHandlerThatClearsTheEngineWhileSpritesGoEndsThePass) {
+  TScene S;
+  TSprite* A = S.Engine.AddSprite(Box("a", &S.Log));
+  TSprite* B = S.Engine.AddSprite(Box("b", &S.Log));
+  S.Frame();
+  int Told = 0;
+  S.Engine.OnRemoveSprite = [&](TSpriteEngine& E, TSprite&) {
+    ++Told;
+    E.Clear();
+  };
+  A->SetDead(true);
+  B->SetDead(true);
+  const Names Log = S.Frame();
+  EXPECT_EQ(Told, 1);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "free a") + std::count(Log.begin(), Log.end(), "free b"), 2);
+  EXPECT_EQ(S.Engine.SpriteCount(), 0);
+}
+
 TEST(SpriteEngine, AddedSpritesAreCountedAtOnceAndJoinAtTheNextMovePass) {
   TScene S;
   int Added = 0;

@@ -296,6 +296,34 @@ TEST_F(WarWindowsTest, EveryHappeningShowsItsPanelItsSpritesAndItsNews) {
   EXPECT_EQ(QPoint(Surface.GetOffsetX(), Surface.GetOffsetY()), OnWarsaw);
 }
 
+TEST_F(WarWindowsTest, AnImpulsesBlastsAreAsManyAsTheMapCanShow) {
+  TfrmMain& Main = StartGame();
+  TBrenmoorEngine& E = Main.brm();
+  TBrenmoorZone* Warsaw = E.FindZoneByName("Warsaw");
+  TBrenmoorZone* Berlin = E.FindZoneByName("Berlin");
+  // A count no rule makes, as a hostile change record could hold it: one zone's blasts.
+  Warsaw->SetBombCount(1000000);
+  Berlin->SetBombCount(1);
+  Berlin->SetStrikeCount(2);
+  EXPECT_TRUE(Main.happenings().AddImpulseBlasts());
+  std::vector<TSprite*> Blasts = Effects(Main);
+  ASSERT_EQ(Blasts.size(), std::size_t(MaxBlastsPerZone + 3));
+  for (TSprite* Blast : Blasts) {
+    const bool AtWarsaw = std::abs(Blast->GetX() - float(Warsaw->GetCenterX())) <= 10;
+    EXPECT_LE(std::abs(Blast->GetY() - float((AtWarsaw ? Warsaw : Berlin)->GetCenterY())), 10.0f);
+  }
+  // Every zone hit over and over, impulse after impulse: the map never holds more than its most.
+  for (int I = 0; I < E.GetZoneCount(); ++I) E.GetZone(I)->SetStrikeCount(1000000);
+  for (int Impulse = 0; Impulse < 3; ++Impulse) EXPECT_TRUE(Main.happenings().AddImpulseBlasts());
+  EXPECT_EQ(Main.engineEffects().SpriteCount(), MaxBlastsOnMap);
+  // A rocket or an atomic bomb on a full map adds no more.
+  E.OnRocketAttack(&E, E.FindNation("Germany"), Warsaw);
+  E.OnAtomicBomb(&E, E.FindNation("Germany"), Berlin);
+  EXPECT_EQ(Main.engineEffects().SpriteCount(), MaxBlastsOnMap);
+  Main.engineEffects().MoveSprites();
+  EXPECT_EQ(Main.engineEffects().GetLiveSprites().size(), std::size_t(MaxBlastsOnMap));
+}
+
 TEST_F(WarWindowsTest, TheNoticePanelStaysAboveTheMapsBottomAsItIsResized) {
   TfrmMain& Main = StartGame();
   QLabel* Notify = Panel(Main, "pnlNotify");
