@@ -119,13 +119,13 @@ bool TSavedGames::LoadGameFile() {
     Text.assign(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
   }
   FMain.encrypt().DecryptString(Text);
-  const bool Loaded = LoadGameText(Text);
+  const bool Loaded = LoadGameText(Text, *File);
   FMain.unsetCursor();
   if (Loaded) FSavedGameFile = *File;
   return Loaded;
 }
 
-bool TSavedGames::LoadGameText(const std::string& Text) {
+bool TSavedGames::LoadGameText(const std::string& Text, const std::string& File) {
   if (!FMapSetLoader) {
     FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(FMain.surface());
     FMain.brm().SetMapSetLoader(FMapSetLoader.get());
@@ -134,7 +134,7 @@ bool TSavedGames::LoadGameText(const std::string& Text) {
     // A text the engine refuses leaves the game that was there as it was.
     FMain.brm().LoadFromString(Text);
   } catch (const std::exception& E) {
-    Prompter().ShowMessage(E.what());
+    Prompter().ShowMessage(File.empty() ? std::string(E.what()) : "The saved game " + File + " cannot be loaded: " + E.what());
     return false;
   }
   return true;

@@ -470,7 +470,11 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
     Click(Main, "btnOpenSavedGame");
     ASSERT_EQ(Prompter.Prompts().size(), Before + 2);
     EXPECT_EQ(Prompter.Prompts().back().Kind, pkMessage);
-    EXPECT_FALSE(Prompter.Prompts().back().Text.empty());
+    // The message names the file.
+    EXPECT_EQ(Prompter.Prompts().back().Text.rfind("The saved game " + File + " cannot be ", 0), 0u) << Prompter.Prompts().back().Text;
+    if (File == Damaged) {
+      EXPECT_EQ(Prompter.Prompts().back().Text, "The saved game " + Damaged + " cannot be loaded: This is no saved game of Brenmoor");
+    }
     EXPECT_EQ(Main.FrontScreen(), Main.pnlTitle());
     EXPECT_FALSE(Main.rte().GetActive());
   }
