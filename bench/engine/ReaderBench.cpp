@@ -46,13 +46,19 @@ void BM_CollectOrders(benchmark::State& State) {
     for (std::size_t At = 0; At < Orders.size(); At += Record.size() + 1) Clock.AddOrder(Record);
     const std::int32_t Impulse = Clock.GetImpulse();
     State.ResumeTiming();
-    while (Clock.GetImpulse() == Impulse && Scheduler.RunNext()) {
+    try {
+      while (Clock.GetImpulse() == Impulse && Scheduler.RunNext()) {
+      }
+    } catch (const std::exception&) {
+      // Refused beyond the limit: the impulse went on without the orders.
     }
   }
   State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Orders.size()));
   State.counters["records"] = static_cast<double>(Collected) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_CollectOrders)->Apply(Sizes);
+// Within the limit of one message, where every record is collected.
+BENCHMARK(BM_CollectOrders)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
 
 // A research-progress record whose list names nation 0 and group 0 over and over.
 void BM_ReplayLongList(benchmark::State& State) {
