@@ -60,80 +60,75 @@ BENCHMARK(BM_CollectOrders)->Apply(Sizes);
 // Within the limit of one message, where every record is collected.
 BENCHMARK(BM_CollectOrders)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
 
+// The replay of one record of the code Head whose list repeats Item until the record fills the
+// size (Item given the place in the list).
+template <class TItem>
+void ReplayLongList(benchmark::State& State, const std::string& Head, TItem Item) {
+  TThreeNationEngine World;
+  std::string Record = Head;
+  for (int I = 0; Record.size() < Bytes(State); ++I) Record += Item(World.Engine, I);
+  Record += ";";
+  for (auto _ : State) World.Engine.ApplyStateChange(Record);
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Record.size()));
+}
+
 // A research-progress record whose list names nation 0 and group 0 over and over.
 void BM_ReplayLongList(benchmark::State& State) {
-  TThreeNationEngine World;
-  std::string Record = "41;";
-  while (Record.size() < Bytes(State)) Record += "0#0#";
-  Record += ";";
-  for (auto _ : State) {
-    try {
-      World.Engine.ApplyStateChange(Record);
-    } catch (const std::exception&) {
-      // Refused beyond the limit.
-    }
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Record.size()));
+  ReplayLongList(State, "41;", [](const TBrenmoorEngine&, int) { return std::string("0#0#"); });
 }
 BENCHMARK(BM_ReplayLongList)->Apply(Sizes);
 
 // An embattled-zones record whose list names every zone of the map over and over.
 void BM_ReplayEmbattledZones(benchmark::State& State) {
-  TThreeNationEngine World;
-  std::string Record = "6;";
-  for (int Z = 0; Record.size() < Bytes(State); Z = (Z + 1) % World.Engine.GetZoneCount()) Record += std::to_string(Z) + "#";
-  Record += ";";
-  for (auto _ : State) {
-    try {
-      World.Engine.ApplyStateChange(Record);
-    } catch (const std::exception&) {
-    }
-  }
-  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Record.size()));
+  ReplayLongList(State, "6;", [](const TBrenmoorEngine& E, int I) { return std::to_string(I % E.GetZoneCount()) + "#"; });
 }
 BENCHMARK(BM_ReplayEmbattledZones)->Apply(Sizes);
+
+// The engine on the grid's map, its scenario written to the current folder as Name.
+struct TGridEngine {
+  TGridEngine(const std::string& Name, const std::string& Scenario) {
+    std::ofstream(Name, std::ios::binary) << Scenario;
+    Map.OnCreateZone = [this](TZoneMap* Sender, std::unique_ptr<TZone>& AZone, const std::string& S) {
+      AZone = Engine.CreateZone(*Sender, S);
+    };
+    LoadZoneMap(Map, TMapSet::Parse(GridMapText(), "grid.map"));
+    Engine.SetZoneMap(&Map);
+  }
+  ~TGridEngine() { Engine.SetZoneMap(nullptr); }
+  TGridEngine(const TGridEngine&) = delete;
+  TGridEngine& operator=(const TGridEngine&) = delete;
+
+  TScratchFolder Folder{"brenmoor-bench-reader", scCurrent};
+  TZoneMap Map;
+  TBrenmoorEngine Engine;
+};
+
+const char* const ThreeNations = "NationCount=3\nNation=North,,1,Northern,0,,,0,0,100,5,\nNation=South,,1,Southern,0,,,0,0,100,5,\n"
+                                 "Nation=East,,1,Eastern,0,,,0,0,100,5,\nImpulseRate=3\n";
 
 // A scenario of the grid whose first zone line lists unit tallies (row, type, count) until it
 // fills the size: the scenario read and its zone data loaded.
 void BM_ScenarioZoneLine(benchmark::State& State) {
-  TScratchFolder Folder{"brenmoor-bench-reader", scCurrent};
-  std::string Text = "NationCount=3\nNation=North,,1,Northern,0,,,0,0,100,5,\nNation=South,,1,Southern,0,,,0,0,100,5,\n"
-                     "Nation=East,,1,Eastern,0,,,0,0,100,5,\nImpulseRate=3\nZone=Z1;5;1;0;0;x;0;";
+  std::string Text = std::string(ThreeNations) + "Zone=Z1;5;1;0;0;x;0;";
   for (int I = 0; Text.size() < Bytes(State); ++I) Text += std::to_string(I % 3) + "#" + std::to_string(I % 16) + "#1#";
   Text += ";;0;\n";
-  std::ofstream("big.brmscen", std::ios::binary) << Text;
-  TZoneMap Map;
-  TBrenmoorEngine Engine;
-  Map.OnCreateZone = [&Engine](TZoneMap* Sender, std::unique_ptr<TZone>& AZone, const std::string& S) {
-    AZone = Engine.CreateZone(*Sender, S);
-  };
-  LoadZoneMap(Map, TMapSet::Parse(GridMapText(), "grid.map"));
-  Engine.SetZoneMap(&Map);
+  TGridEngine Grid("big.brmscen", Text);
   for (auto _ : State) {
     try {
-      Engine.SetScenarioFile("big.brmscen");
-      Engine.LoadZoneData();
+      Grid.Engine.SetScenarioFile("big.brmscen");
+      Grid.Engine.LoadZoneData();
     } catch (const std::exception&) {
+      // Refused beyond the limit.
     }
   }
-  Engine.SetZoneMap(nullptr);
   State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Text.size()));
 }
 BENCHMARK(BM_ScenarioZoneLine)->Apply(Sizes);
 
 // A saved game of the grid with as many units (ten to a zone or more) as fill the size.
 void BM_LoadSavedGame(benchmark::State& State) {
-  TScratchFolder Folder{"brenmoor-bench-reader", scCurrent};
-  std::string Scenario = "NationCount=3\nNation=North,,1,Northern,0,,,0,0,100,5,\nNation=South,,1,Southern,0,,,0,0,100,5,\n"
-                         "Nation=East,,1,Eastern,0,,,0,0,100,5,\nImpulseRate=3\n";
-  std::ofstream("grid.brmscen", std::ios::binary) << Scenario;
-  TZoneMap Map;
-  TBrenmoorEngine Engine;
-  Map.OnCreateZone = [&Engine](TZoneMap* Sender, std::unique_ptr<TZone>& AZone, const std::string& S) {
-    AZone = Engine.CreateZone(*Sender, S);
-  };
-  LoadZoneMap(Map, TMapSet::Parse(GridMapText(), "grid.map"));
-  Engine.SetZoneMap(&Map);
+  TGridEngine Grid("grid.brmscen", ThreeNations);
+  TBrenmoorEngine& Engine = Grid.Engine;
   Engine.SetScenarioFile("grid.brmscen");
   Engine.LoadZoneData();
   std::string Text = Engine.SaveToString();
@@ -155,7 +150,6 @@ void BM_LoadSavedGame(benchmark::State& State) {
     }
   }
   State.counters["units"] = Engine.GetUnitCount();
-  Engine.SetZoneMap(nullptr);
   State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Text.size()));
 }
 BENCHMARK(BM_LoadSavedGame)->Apply(Sizes);

@@ -238,6 +238,19 @@ struct TRoom {
   TLobbyHub Hub;
 };
 
+// The room with the host's and anna's machines on the clock from time 0, anna with an order
+// for impulse 0; bert's machine is played by the test.
+struct TRoomWithoutBert : TRoom {
+  TRoomWithoutBert() {
+    Anna.Clock->AddOrder("1;2;11;");
+    Host.Clock->SetActive(true);
+    Anna.Clock->SetActive(true);
+    S.RunUntil(0);
+  }
+  TMachine Host{S, Link("host")};
+  TMachine Anna{S, Link("anna")};
+};
+
 TEST(RealTimeEngine, HostCollectsEveryPlayersOrdersAndClientsReplayItsChanges) {
   TRoom R;
   TMachine Host(R.S, R.Link("host")), Anna(R.S, R.Link("anna")), Bert(R.S, R.Link("bert"));
@@ -290,13 +303,9 @@ TEST(RealTimeEngine, HostCollectsEveryPlayersOrdersAndClientsReplayItsChanges) {
 }
 
 TEST(RealTimeEngine, HostWaitsForEveryPlayerAndCountsNoOtherMessage) {
-  TRoom R;
-  // Bert's machine is played by the test.
-  TMachine Host(R.S, R.Link("host")), Anna(R.S, R.Link("anna"));
-  Anna.Clock->AddOrder("1;2;11;");
-  Host.Clock->SetActive(true);
-  Anna.Clock->SetActive(true);
-  R.S.RunUntil(0);
+  TRoomWithoutBert R;
+  TMachine& Host = R.Host;
+  TMachine& Anna = R.Anna;
   R.Hub.SendTo("mallory", "host", "ORDERS|mallory|0|66;~");   // not a player
   R.Hub.SendTo("anna", "host", "ORDERS|anna|0|77;~");         // anna's second message
   R.Hub.SendTo("anna", "host", "ORDERS|bert|0|99;~");         // anna in bert's name
@@ -647,13 +656,9 @@ TEST(RealTimeEngine, FailingHandlerDoesNotStopTheGame) {
 // short records up to the limit is collected whole and in order. A client refuses the host's
 // changes beyond their limit the same way: none is replayed.
 TEST(RealTimeEngine, MessagesBeyondTheirLimitBringNothingAndTheGameGoesOn) {
-  TRoom R;
-  // Bert's machine is played by the test.
-  TMachine Host(R.S, R.Link("host")), Anna(R.S, R.Link("anna"));
-  Anna.Clock->AddOrder("1;2;11;");
-  Host.Clock->SetActive(true);
-  Anna.Clock->SetActive(true);
-  R.S.RunUntil(0);
+  TRoomWithoutBert R;
+  TMachine& Host = R.Host;
+  TMachine& Anna = R.Anna;
   std::string Flood = "ORDERS|bert|0|";
   while (Flood.size() <= InputLimit::OrdersMessageBytes) Flood += "1;2;3;~";
   R.Hub.SendTo("bert", "host", Flood);
