@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "engine/BrenmoorEngine.h"
+#include "engine/FieldRanges.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "foundation/StringEncryptor.h"
@@ -113,6 +114,13 @@ bool TSavedGames::LoadGameFile() {
     if (!In.open(QIODevice::ReadOnly)) {
       FMain.unsetCursor();
       Prompter().ShowMessage("The saved game " + *File + " cannot be read: " + FromQString(In.errorString()));
+      return false;
+    }
+    // A file beyond what a saved game may hold is not read into memory first.
+    if (static_cast<std::uint64_t>(In.size()) > InputLimit::SavedGameBytes) {
+      FMain.unsetCursor();
+      Prompter().ShowMessage("The saved game " + *File + " cannot be loaded: it is " + std::to_string(In.size()) + " bytes long, more than the " +
+                             std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
       return false;
     }
     const QByteArray Bytes = In.readAll();

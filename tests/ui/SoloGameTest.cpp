@@ -27,6 +27,7 @@
 
 #include "controls/ColorButton.h"
 #include "controls/OwnerDrawListBox.h"
+#include "engine/FieldRanges.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/EngineTypes.h"
@@ -463,7 +464,10 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
     std::ofstream(Newer, std::ios::binary) << Text;
   }
   const std::string Missing = QDir(Files.path()).filePath("missing.brm").toStdString();
-  for (const std::string& File : {Damaged, Newer, Missing}) {
+  // A file beyond what a saved game may hold.
+  const std::string Vast = QDir(Files.path()).filePath("vast.brm").toStdString();
+  std::ofstream(Vast, std::ios::binary) << std::string(InputLimit::SavedGameBytes + 1, '4');
+  for (const std::string& File : {Damaged, Newer, Missing, Vast}) {
     SCOPED_TRACE(File);
     const std::size_t Before = Prompter.Prompts().size();
     Prompter.ChooseFile(File);
@@ -474,6 +478,11 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
     EXPECT_EQ(Prompter.Prompts().back().Text.rfind("The saved game " + File + " cannot be ", 0), 0u) << Prompter.Prompts().back().Text;
     if (File == Damaged) {
       EXPECT_EQ(Prompter.Prompts().back().Text, "The saved game " + Damaged + " cannot be loaded: This is no saved game of Brenmoor");
+    }
+    if (File == Vast) {
+      EXPECT_EQ(Prompter.Prompts().back().Text, "The saved game " + Vast + " cannot be loaded: it is " + std::to_string(InputLimit::SavedGameBytes + 1) +
+                                                    " bytes long, more than the " + std::to_string(InputLimit::SavedGameBytes) +
+                                                    " bytes a saved game may hold");
     }
     EXPECT_EQ(Main.FrontScreen(), Main.pnlTitle());
     EXPECT_FALSE(Main.rte().GetActive());
