@@ -27,10 +27,10 @@
 
 #include "controls/ColorButton.h"
 #include "controls/OwnerDrawListBox.h"
-#include "engine/FieldRanges.h"
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/EngineTypes.h"
+#include "engine/FieldRanges.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "engine/Unit.h"
