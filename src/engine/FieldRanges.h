@@ -118,7 +118,7 @@ inline constexpr std::size_t ScenarioZoneTallies = 1024;
 // A scenario file (the Standard world's: 20,375 bytes).
 inline constexpr std::size_t ScenarioBytes = 4 * 1024 * 1024;
 // A saved game's text (the Standard world late in a game: 47,163 bytes; 3,000 units on the
-// 300 zones of a grid: about 0.9 MB).
+// 300 zones of a grid: about 0.5 MB).
 inline constexpr std::size_t SavedGameBytes = 32 * 1024 * 1024;
 
 }  // namespace InputLimit
