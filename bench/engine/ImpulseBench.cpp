@@ -79,7 +79,7 @@ struct TStats {
 
 struct TImpulseTimes {
   double Orders = 0, Units = 0, End = 0, Upkeep = 0, Guest = 0;
-  std::size_t Records = 0, Bytes = 0;
+  std::size_t Records = 0, Bytes = 0, ListItems = 0;
   double Host() const { return Orders + Units + End + Upkeep; }
 };
 
@@ -130,7 +130,10 @@ public:
 
     // The "CHANGES|" message as the clock builds it, cut up again on the guest.
     std::string Message = "CHANGES|" + std::to_string(Impulse) + "|";
-    for (const std::string& R : FHostSink.Records) Message += R + "~";
+    for (const std::string& R : FHostSink.Records) {
+      Message += R + "~";
+      T.ListItems = std::max(T.ListItems, static_cast<std::size_t>(std::count(R.begin(), R.end(), '#')));
+    }
     T.Records = FHostSink.Records.size();
     T.Bytes = Message.size();
     Start = Clock::now();
@@ -187,7 +190,7 @@ struct TGrid {
 bool Play(const std::string& Title, int Units, int ZonesUsed, int Warm, int Impulses, TGrid Grid = {}) {
   TGame Game(Units, ZonesUsed, 1000 + static_cast<std::uint64_t>(Units), Grid.Width, Grid.Height);
   for (int I = 0; I < Warm; ++I) Game.Run();
-  TStats Host, Orders, Execution, End, Upkeep, Guest, Records, Bytes;
+  TStats Host, Orders, Execution, End, Upkeep, Guest, Records, Bytes, ListItems;
   for (int I = 0; I < Impulses; ++I) {
     const TImpulseTimes T = Game.Run();
     Host.Add(T.Host());
@@ -198,6 +201,7 @@ bool Play(const std::string& Title, int Units, int ZonesUsed, int Warm, int Impu
     Guest.Add(T.Guest);
     Records.Add(static_cast<double>(T.Records));
     Bytes.Add(static_cast<double>(T.Bytes));
+    ListItems.Add(static_cast<double>(T.ListItems));
   }
   std::printf("%s: %d zones, %d units at the start, %d at the end, %d impulses after %d\n", Title.c_str(), Game.Host().GetZoneCount(), Units,
               Game.Host().GetUnitCount(), Impulses, Warm);
@@ -207,8 +211,8 @@ bool Play(const std::string& Title, int Units, int ZonesUsed, int Warm, int Impu
               Orders.Mean(), Execution.Mean(), End.Mean(), Upkeep.Mean());
   std::printf("  guest replay and upkeep: median %.3f ms, 95th %.3f ms, worst %.3f ms; %.0f impulses/s at the median\n",
               Guest.Median(), Guest.Quantile(0.95), Guest.Worst(), Guest.Median() > 0 ? 1000.0 / Guest.Median() : 0.0);
-  std::printf("  records per impulse: mean %.1f, worst %.0f; bytes per impulse: mean %.0f, worst %.0f\n", Records.Mean(),
-              Records.Worst(), Bytes.Mean(), Bytes.Worst());
+  std::printf("  records per impulse: mean %.1f, worst %.0f; bytes per impulse: mean %.0f, worst %.0f; longest list %.0f items\n",
+              Records.Mean(), Records.Worst(), Bytes.Mean(), Bytes.Worst(), ListItems.Worst());
   std::fflush(stdout);
   if (Desynced(Game, Title)) return false;
   std::printf("  guest in step with the host\n");
@@ -228,13 +232,36 @@ bool PlayStandard(int Warm, int Impulses) {
   }
   const TCurrentFolder In(Folder);
   players_test::TComputerGame Game(1939, true, {Scenario, Map, "Standard.brmscen"});
+  // The sizes the readers' limits are set against: the host's "ORDERS|" message of an impulse
+  // (every computer player's orders are the host's own), the "CHANGES|" message, the longest
+  // "#"-list of a change record and, at the end, the saved game.
+  struct TMeasuringSink : TOrderSink {
+    void IssueOrder(const std::string& Record) override {
+      Bytes += Record.size() + 1;
+      Game->Orders.IssueOrder(Record);
+    }
+    players_test::TComputerGame* Game = nullptr;
+    std::size_t Bytes = 0;
+  } Measuring;
+  Measuring.Game = &Game;
+  Game.Module.SetOrderSink(&Measuring);
+  std::size_t MostOrders = 0, MostChanges = 0, MostListItems = 0;
   TStats Host, Guest, Turn;
   for (int I = 0; I < Warm + Impulses; ++I) {
     const bool Last = I + 1 == Warm + Impulses;
+    Measuring.Bytes = 0;
     if (const std::string Fault = Game.RunImpulse(Last); !Fault.empty()) {
       std::printf("DESYNC in the Standard world: %s\n", Fault.c_str());
       return false;
     }
+    const std::string Head = "|" + std::to_string(Game.GetImpulse() - 1) + "|";
+    MostOrders = std::max(MostOrders, std::string("ORDERS|Host").size() + Head.size() + Measuring.Bytes);
+    std::size_t Changes = std::string("CHANGES").size() + Head.size();
+    for (const std::string& Record : Game.Host().Sink.Records) {
+      Changes += Record.size() + 1;
+      MostListItems = std::max(MostListItems, static_cast<std::size_t>(std::count(Record.begin(), Record.end(), '#')));
+    }
+    MostChanges = std::max(MostChanges, Changes);
     if (I < Warm) continue;
     Host.Add(Game.LastHostSeconds * 1000.0);
     Guest.Add(Game.LastGuestSeconds * 1000.0);
@@ -247,6 +274,8 @@ bool PlayStandard(int Warm, int Impulses) {
               Host.Median(), Host.Quantile(0.95), Host.Worst(), Turn.Median(), Turn.Quantile(0.95));
   std::printf("  guest replay and upkeep: median %.3f ms, 95th %.3f ms, worst %.3f ms\n", Guest.Median(), Guest.Quantile(0.95), Guest.Worst());
   std::printf("  guest in step with the host\n");
+  std::printf("  largest ORDERS message %zu bytes, CHANGES message %zu bytes, change record list %zu items; saved game at the end %zu bytes\n",
+              MostOrders, MostChanges, MostListItems, Game.Host().Engine().SaveToString().size());
   std::fflush(stdout);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/UpkeepRules.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 
@@ -63,7 +64,13 @@ std::pair<std::string, std::string> SplitLine(const std::string& Line) {
 EBrenmoorEngine ScenarioError(const std::string& File, int Line, const std::string& Key, const std::string& What) {
   std::string S = File.empty() ? "Scenario" : "Scenario file \"" + File + "\"";
   if (Line > 0) S += (File.empty() ? " line " : ", line ") + std::to_string(Line);
-  return EBrenmoorEngine(S + ", field " + Key + ": " + What);
+  // Whatever bytes the line holds, the message shows none of them raw.
+  return EBrenmoorEngine(PrintableMessage(S + ", field " + Key + ": " + What));
+}
+
+EBrenmoorEngine ScenarioTooLarge(const std::string& File, std::size_t Size) {
+  return EBrenmoorEngine((File.empty() ? std::string("The scenario") : "Scenario file \"" + File + "\"") + " is " + std::to_string(Size) +
+                         " bytes long, more than the " + std::to_string(InputLimit::ScenarioBytes) + " bytes a scenario may hold");
 }
 
 // A name that a saved game writes inside its values: a ";" (which ends a value) or a "~"
@@ -377,6 +384,9 @@ TBrenmoorZone* TBrenmoorEngine::FindZoneByName(const std::string& Name) const {
 
 TUnit* TBrenmoorEngine::AddUnit(std::unique_ptr<TUnit> Unit, TBrenmoorZone* Zone) {
   if (!Unit || !Zone) throw EBrenmoorEngine("A unit needs a zone to stand in");
+  // An identifier beyond the range would make a game no saved game can hold.
+  if (FUnits.NextID() > FieldRange::UnitID.Max)
+    throw EBrenmoorEngine("No identifier is left for a new unit: the game has given out all " + std::to_string(FieldRange::UnitID.Max + 1));
   FUnits.Add(Unit.get());
   TUnit* Result = Zone->AdoptUnit(std::move(Unit));
   Result->SetZone(Zone);
@@ -513,6 +523,9 @@ void TBrenmoorEngine::FreeGame() {
 }
 
 std::string TBrenmoorEngine::ReadScenarioText(const std::string& FileName) {
+  std::error_code Failed;
+  if (const auto Size = std::filesystem::file_size(FileName, Failed); !Failed && Size > InputLimit::ScenarioBytes)
+    throw ScenarioTooLarge(FileName, static_cast<std::size_t>(Size));
   std::string Text;
   switch (ReadFileText(FileName, Text)) {
     case ftRead: return Text;
@@ -529,6 +542,7 @@ void TBrenmoorEngine::SetScenarioFile(const std::string& FileName) {
 
 void TBrenmoorEngine::ReadScenario(const std::string& Text, const std::string& FileName) {
   CheckNoImpulse("loaded");
+  if (Text.size() > InputLimit::ScenarioBytes) throw ScenarioTooLarge(FileName, Text.size());
   TScenario New(*this, FileName);
   New.Lines = SplitLines(Text);
   for (std::size_t I = 0; I < New.Lines.size(); ++I) {
@@ -609,8 +623,9 @@ void TBrenmoorEngine::ReadZoneData() {
     const auto [Name, Value] = SplitLine(FScenarioLines[I]);
     try {
       if (Name == "Zone") {
-        std::string Record = Value;
-        const std::string ZoneName = NextToken(Record, ";");
+        const std::size_t Cut = Value.find(';');
+        const std::string ZoneName = Value.substr(0, Cut);
+        const std::string Record = Cut == std::string::npos ? std::string() : Value.substr(Cut + 1);
         TBrenmoorZone* Zone = FindZoneByName(ZoneName);
         if (!Zone) {
           if (OnMessage) OnMessage(this, "Zone " + ZoneName + " not found");

@@ -337,6 +337,8 @@ private:
   // The game goes, whether or not an impulse runs (the destructor, a refused zone pass).
   void FreeGame();
   void ReadZoneData();
+  // LoadFromString after its size is checked: the whole load, tried first on a scratch engine.
+  void LoadGameText(const std::string& Text);
   // Reads the saved game into this engine's game (the scenario's text given).
   void ReadSavedGame(const TSavedGame& Saved, const std::string& ScenarioText);
   // The map is about to free its zones: every unit and every pointer into a zone goes.

@@ -53,63 +53,70 @@ TBrenmoorZone* TBrenmoorZone::ZoneOf(std::int32_t Index, const char* What) const
 void TBrenmoorZone::ReadScenarioRecord(const std::string& Record) {
   using SavedValue::NextTokenIn;
   const std::string Where = "Zone " + GetName();
-  std::string Rest = Record;
-  FIndustry = NextTokenIn(Rest, ";", FieldRange::Industry, Where, "industry");
-  FFactories = NextTokenIn(Rest, ";", FieldRange::Factories, Where, "factories");
-  NextToken(Rest, ";");
-  FRichResources = NextTokenIn(Rest, ";", FieldRange::RichResources, Where, "rich resources");
-  NextToken(Rest, ";");
-  FOwner = NationOf(NextTokenIn(Rest, ";", FieldRange::Index, Where, "owner"), "owner");
+  TTokenReader Rest(Record);
+  FIndustry = NextTokenIn(Rest, ';', FieldRange::Industry, Where, "industry");
+  FFactories = NextTokenIn(Rest, ';', FieldRange::Factories, Where, "factories");
+  Rest.Next(';');
+  FRichResources = NextTokenIn(Rest, ';', FieldRange::RichResources, Where, "rich resources");
+  Rest.Next(';');
+  FOwner = NationOf(NextTokenIn(Rest, ';', FieldRange::Index, Where, "owner"), "owner");
   TStepCostVersion::Changed();
 
   for (TTallyRow& Row : FTallies) Row.fill(0);
-  std::string Tallies = NextToken(Rest, ";");
-  while (!Tallies.empty()) {
-    const std::int32_t Row = NextTokenInt(Tallies, "#");
-    const std::int32_t Type = NextTokenInt(Tallies, "#");
-    const std::int32_t Count = NextTokenInt(Tallies, "#");
-    const std::string Where = "Zone " + GetName() + ": the tally row " + std::to_string(Row) + " type " + std::to_string(Type);
-    if (Row < 0 || Row >= TallyRowCount) throw EBrenmoorEngine(Where + " has a row outside 0..7");
-    if (Type < 0 || Type >= UnitTypeCount) throw EBrenmoorEngine(Where + " has a type outside 0..15");
-    if (Count < 0 || Count > 65535) throw EBrenmoorEngine(Where + " has a count outside 0..65535");
+  const std::string_view TallyList = Rest.Next(';');
+  // Three items to a tally: a longer list is none a scenario writer makes.
+  if (const auto Items = static_cast<std::size_t>(std::count(TallyList.begin(), TallyList.end(), '#'));
+      Items > 3 * InputLimit::ScenarioZoneTallies)
+    throw EBrenmoorEngine(Where + ": the unit tallies hold " + std::to_string(Items) + " items, more than the " +
+                          std::to_string(3 * InputLimit::ScenarioZoneTallies) + " of " + std::to_string(InputLimit::ScenarioZoneTallies) +
+                          " tallies a zone may list");
+  for (TTokenReader Tallies(TallyList); !Tallies.AtEnd();) {
+    const std::int32_t Row = Tallies.NextInt('#');
+    const std::int32_t Type = Tallies.NextInt('#');
+    const std::int32_t Count = Tallies.NextInt('#');
+    const auto Refuse = [&](const char* What) {
+      return EBrenmoorEngine("Zone " + GetName() + ": the tally row " + std::to_string(Row) + " type " + std::to_string(Type) + What);
+    };
+    if (Row < 0 || Row >= TallyRowCount) throw Refuse(" has a row outside 0..7");
+    if (Type < 0 || Type >= UnitTypeCount) throw Refuse(" has a type outside 0..15");
+    if (Count < 0 || Count > 65535) throw Refuse(" has a count outside 0..65535");
     if (Row == MinorTallyRow) {
-      if (Count > 0 && (!FOwner || FOwner->GetMajorIndex() != MinorTallyRow))
-        throw EBrenmoorEngine(Where + " is a minor nation's row in a zone no minor nation owns");
+      if (Count > 0 && (!FOwner || FOwner->GetMajorIndex() != MinorTallyRow)) throw Refuse(" is a minor nation's row in a zone no minor nation owns");
     } else if (Row >= FEngine->GetMajorCount() && Count > 0) {
-      throw EBrenmoorEngine(Where + " is the row of no major power");
+      throw Refuse(" is the row of no major power");
     }
     FTallies[static_cast<std::size_t>(Row)][static_cast<std::size_t>(Type)] = Count;
   }
 
-  const std::string Original = NextToken(Rest, ";");
+  const std::string_view Original = Rest.Next(';');
   const std::int32_t OriginalIndex = Original.empty() ? -1 : StrToIntDef(Original, -1);
   FOriginalOwner = OriginalIndex < 0 ? FOwner : NationOf(OriginalIndex, "original owner");
 
-  FCapital = NextTokenBool(Rest, ";");
+  FCapital = Rest.NextBool(';');
   if (FCapital) {
     if (!FOwner) throw EBrenmoorEngine("Zone " + GetName() + " is a capital without owner");
     FOwner->SetCapital(this);
   }
-  if (Rest.empty()) {
+  if (Rest.AtEnd()) {
     FResources = static_cast<float>(FIndustry);
   } else {
-    const std::string Resources = NextToken(Rest, ";");
+    const std::string_view Resources = Rest.Next(';');
     FResources = Resources.empty() ? static_cast<float>(FIndustry) : SavedValue::ValueIn(Resources, FieldRange::Resources, Where, "resources");
   }
-  FBorderCount = NextTokenIn(Rest, ";", FieldRange::BorderCount, Where, "border count");
-  FBorderText = NextToken(Rest, ";");
-  FPort = NextTokenBool(Rest, ";");
-  FAirfield = NextTokenBool(Rest, ";");
-  FTerrainDefense = static_cast<std::uint8_t>(NextTokenIn(Rest, ";", FieldRange::TerrainDefense, Where, "terrain defence"));
-  FRocketSite = NextTokenBool(Rest, ";");
+  FBorderCount = NextTokenIn(Rest, ';', FieldRange::BorderCount, Where, "border count");
+  FBorderText = std::string(Rest.Next(';'));
+  FPort = Rest.NextBool(';');
+  FAirfield = Rest.NextBool(';');
+  FTerrainDefense = static_cast<std::uint8_t>(NextTokenIn(Rest, ';', FieldRange::TerrainDefense, Where, "terrain defence"));
+  FRocketSite = Rest.NextBool(';');
 }
 
 void TBrenmoorZone::ApplyScenarioBorders() {
-  std::string Rest = FBorderText;
+  TTokenReader Rest(FBorderText);
   const std::string Where = "Zone " + GetName();
   for (std::int32_t I = 0; I < FBorderCount; ++I) {
-    const std::int32_t Level = SavedValue::NextTokenIn(Rest, "#", FieldRange::BorderLevel, Where, "border defence");
-    const std::int32_t Index = SavedValue::NextTokenIn(Rest, "#", FieldRange::Index, Where, "border defence zone");
+    const std::int32_t Level = SavedValue::NextTokenIn(Rest, '#', FieldRange::BorderLevel, Where, "border defence");
+    const std::int32_t Index = SavedValue::NextTokenIn(Rest, '#', FieldRange::Index, Where, "border defence zone");
     if (Index >= 0) SetBorderDefense(ZoneOf(Index, "border defence towards zone"), Level);
   }
 }
@@ -227,12 +234,11 @@ void TBrenmoorZone::ResolveLoadedReferences() {
   }
   FTallies = RecountTallies();
   FSupplySource = ZoneOf(FSupplySourceIndex, "supply source");
-  std::string Rest = FBorderText;
-  while (!Rest.empty()) {
-    std::string Pair = NextToken(Rest, "#");
-    const std::string Where = "Zone " + GetName();
-    const std::int32_t Index = SavedValue::NextTokenIn(Pair, "=", FieldRange::Index, Where, "border defence zone");
-    const std::int32_t Level = SavedValue::NextTokenIn(Pair, "=", FieldRange::BorderLevel, Where, "border defence");
+  const std::string Where = "Zone " + GetName();
+  for (TTokenReader Rest(FBorderText); !Rest.AtEnd();) {
+    TTokenReader Pair(Rest.Next('#'));
+    const std::int32_t Index = SavedValue::NextTokenIn(Pair, '=', FieldRange::Index, Where, "border defence zone");
+    const std::int32_t Level = SavedValue::NextTokenIn(Pair, '=', FieldRange::BorderLevel, Where, "border defence");
     if (Index >= 0) SetBorderDefense(ZoneOf(Index, "border defence towards zone"), Level);
   }
   FRocketTarget = ZoneOf(FRocketTargetIndex, "rocket target");

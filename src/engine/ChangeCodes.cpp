@@ -129,9 +129,9 @@ bool IsInt(const std::string& Text, std::int32_t Min = Least, std::int32_t Max =
 bool IsNumber(const std::string& Text) { return TryStrToSingle(Text).has_value(); }
 
 // The items of a "#"-list, each followed by "#"; false when the last one is not.
-bool ListItems(std::string List, std::vector<std::string>& Items) {
+bool ListItems(std::string_view List, std::vector<std::string>& Items) {
   if (!List.empty() && List.back() != '#') return false;
-  while (!List.empty()) Items.push_back(NextToken(List, "#"));
+  for (TTokenReader Rest(List); !Rest.AtEnd();) Items.emplace_back(Rest.Next('#'));
   return true;
 }
 
@@ -211,13 +211,13 @@ std::int32_t RequiredChangeFields(TChangeCode Code) {
 
 std::string CheckChangeShape(const std::string& Record) {
   if (Record.empty() || Record.back() != ';') return "the record does not end its last field with \";\"";
-  std::string Rest = Record;
-  const std::string CodeText = NextToken(Rest, ";");
+  TTokenReader Rest(Record);
+  const std::string CodeText(Rest.Next(';'));
   const auto Code = TryStrToInt(CodeText);
   if (!Code || *Code < 0 || *Code >= ChangeCodeCount) return "\"" + CodeText + "\" is no change code";
   const TChangeShape& Shape = ChangeShape(static_cast<TChangeCode>(*Code));
   std::vector<std::string> Fields;
-  while (!Rest.empty()) Fields.push_back(NextToken(Rest, ";"));
+  while (!Rest.AtEnd()) Fields.emplace_back(Rest.Next(';'));
   const std::string Name = Shape.Name;
   const auto Required = static_cast<std::size_t>(RequiredChangeFields(Shape.Code));
   if (Fields.size() < Required)

@@ -219,9 +219,8 @@ void TDiplomacyRules::ApplyConquest(TNation* A, TNation* B, TNation* Host, bool 
     } else {
       TransferZones(B, A);
     }
-    std::string Rest = UnitList;
-    while (!Rest.empty()) {
-      TUnit* Unit = FEngine.GetUnitByID(StrToIntDef(NextToken(Rest, "#"), -1));
+    for (TTokenReader Rest(UnitList); !Rest.AtEnd();) {
+      TUnit* Unit = FEngine.GetUnitByID(StrToIntDef(Rest.Next('#'), -1));
       // Only the conquered nation's units can be caught.
       if (Unit && Unit->GetOwner() == B) Unit->ChangeOwner(A);
     }

@@ -5,6 +5,7 @@
 // stays within its type: an effective industry is industry plus rich resources, a world's
 // industry is summed over the zones in 64 bits, an impulse counts on by one, a unit's strength
 // multiplies counts, experience, organisation and type factors.
+#include <cstddef>
 #include <cstdint>
 
 // The integers Min..Max.
@@ -32,9 +33,12 @@ inline constexpr std::int64_t Large = 1000000;
 // An index into the game's nations, zones or units, -1 for none (checked against the game's
 // own counts where it is resolved).
 inline constexpr TValueRange Index{-1, Large};
-// A unit's identifier: the list files units under it and counts on from the highest.
+// A unit's identifier: the list files units under it and counts on from the highest, and the
+// identifier the next unit takes, one beyond the highest a unit may bear (-1: not kept). No unit
+// is made beyond it, so a game that loads always saves and loads again.
 inline constexpr TValueRange UnitID{0, 100000000};
-inline constexpr TValueRange UnitIDOrNone{-1, 100000000};
+inline constexpr TValueRange UnitIDOrNone{-1, UnitID.Max};
+inline constexpr TValueRange NextUnitID{-1, UnitID.Max + 1};
 
 // A 16-bit count: of a unit type in a unit, a tally, a nation's unit costs and research.
 inline constexpr TValueRange Count{0, 65535};
@@ -92,3 +96,29 @@ inline constexpr TValueRange Impulse{0, 100000000};
 inline constexpr TFloatRange Date{-693593, 2958465};
 
 }  // namespace FieldRange
+
+// The sizes of the game's inputs: each reader refuses a text beyond its limit, with a message
+// naming what and the limit, and reads every text in one pass. Each limit lies far above what
+// a sound game makes and far below what would hold the game up. The figures beside them: the
+// Standard world played 700 impulses by seven computer players, and a grid of 60 x 40 zones
+// with 8,000 units played 300 impulses.
+namespace InputLimit {
+
+// One player's "ORDERS|" message of one impulse (the Standard world's host, whose message holds
+// every computer player's orders: at most 897 bytes).
+inline constexpr std::size_t OrdersMessageBytes = 256 * 1024;
+// The host's "CHANGES|" message of one impulse (Standard: 3,777 bytes; the grid: 103,222).
+inline constexpr std::size_t ChangesMessageBytes = 4 * 1024 * 1024;
+// The items of the "#"-lists of one change record (Standard: 381; the grid: 18,984, the
+// organisation of every unit that changed, three items a unit).
+inline constexpr std::size_t ChangeListItems = 300000;
+// The unit tallies (row, type, count) of one zone line of a scenario: 8 rows of 16 types name
+// each tally once (a tally named again replaces the first).
+inline constexpr std::size_t ScenarioZoneTallies = 1024;
+// A scenario file (the Standard world's: 20,375 bytes).
+inline constexpr std::size_t ScenarioBytes = 4 * 1024 * 1024;
+// A saved game's text (the Standard world late in a game: 47,163 bytes; 3,000 units on the
+// 300 zones of a grid: about 0.5 MB).
+inline constexpr std::size_t SavedGameBytes = 32 * 1024 * 1024;
+
+}  // namespace InputLimit

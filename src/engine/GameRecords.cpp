@@ -57,14 +57,14 @@ TBrenmoorZone* ZoneByIndex(const TBrenmoorEngine& Engine, std::int32_t Index, co
 
 // Left, top, right and bottom of a rectangle area: four integers separated by ",".
 bool ReadRectangle(const std::string& Text, TRect& Area) {
-  std::string Rest = Text;
+  TTokenReader Rest(Text);
   std::int32_t* Parts[] = {&Area.Left, &Area.Top, &Area.Right, &Area.Bottom};
   for (int I = 0; I < 4; ++I) {
-    const auto V = TryStrToInt(NextToken(Rest, ","));
+    const auto V = TryStrToInt(Rest.Next(','));
     if (!V) return false;
     *Parts[I] = *V;
   }
-  return Rest.empty();
+  return Rest.AtEnd();
 }
 
 // An integer field of a saved record, within Min..Max.
@@ -165,7 +165,7 @@ void TStorm::LoadFromString(std::string_view Text) {
   try {
     StormFields().Read(*this, Text);
   } catch (const EBrenmoorEngine& E) {
-    throw EBrenmoorEngine(std::string("Storm: ") + E.what());
+    throw EBrenmoorEngine(std::string("Storm, ") + E.what());
   }
 }
 
@@ -177,7 +177,7 @@ void TRouting::LoadFromString(std::string_view Text) {
   try {
     RoutingFields().Read(*this, Text);
   } catch (const EBrenmoorEngine& E) {
-    throw EBrenmoorEngine(std::string("Routing: ") + E.what());
+    throw EBrenmoorEngine(std::string("Routing, ") + E.what());
   }
 }
 
@@ -227,7 +227,7 @@ void TActiveEvent::LoadFromString(std::string_view Text) {
   try {
     ActiveEventFields().Read(*this, Text);
   } catch (const EBrenmoorEngine& E) {
-    throw EBrenmoorEngine(std::string("Active event: ") + E.what());
+    throw EBrenmoorEngine(std::string("Active event, ") + E.what());
   }
 }
 

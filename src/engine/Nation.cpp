@@ -57,37 +57,35 @@ TNation::TNation(TBrenmoorEngine& Engine, const std::string& Line, int NationCou
 }
 
 void TNation::ReadScenarioRecord(const std::string& Line) {
-  std::string Rest = Line;
-  FName = NextToken(Rest, ",");
-  SetAlliance(NextToken(Rest, ","));
-  FMajorPower = NextTokenBool(Rest, ",");
-  FAdjective = NextToken(Rest, ",");
+  TTokenReader Rest(Line);
+  FName = std::string(Rest.Next(','));
+  SetAlliance(std::string(Rest.Next(',')));
+  FMajorPower = Rest.NextBool(',');
+  FAdjective = std::string(Rest.Next(','));
   const std::string Where = "Nation " + FName;
   using SavedValue::NextTokenIn;
-  FValue5 = NextTokenIn(Rest, ",", FieldRange::NationNumber, Where, "value 5");
-  std::string Relations = NextToken(Rest, ",");
-  while (!Relations.empty()) {
-    std::string Pair = NextToken(Relations, ";");
-    const std::string IndexText = NextToken(Pair, "=");
-    const std::int32_t Index = StrToInt(IndexText);
+  FValue5 = NextTokenIn(Rest, ',', FieldRange::NationNumber, Where, "value 5");
+  for (TTokenReader Relations(Rest.Next(',')); !Relations.AtEnd();) {
+    TTokenReader Pair(Relations.Next(';'));
+    const std::int32_t Index = StrToInt(Pair.Next('='));
     if (Index < 0 || Index >= static_cast<std::int32_t>(FRelations.size()))
       throw EBrenmoorEngine("the relation index " + std::to_string(Index) + " is not below NationCount " +
                             std::to_string(FRelations.size()));
-    FRelations[static_cast<std::size_t>(Index)] = static_cast<std::int8_t>(ParseRelation(Pair));
+    FRelations[static_cast<std::size_t>(Index)] = static_cast<std::int8_t>(ParseRelation(Pair.Rest()));
   }
-  FText2 = NextToken(Rest, ",");
-  FAttackWithoutWar = NextTokenBool(Rest, ",");
-  FCountdown = NextTokenIn(Rest, ",", FieldRange::NationNumber, Where, "countdown");
-  FStability = NextTokenIn(Rest, ",", FieldRange::NationNumber, Where, "stability");
-  FDiplomaticActionInterval = NextTokenIn(Rest, ",", FieldRange::DiplomaticInterval, Where, "diplomatic action interval");
-  std::string Factors = NextToken(Rest, ",");
+  FText2 = std::string(Rest.Next(','));
+  FAttackWithoutWar = Rest.NextBool(',');
+  FCountdown = NextTokenIn(Rest, ',', FieldRange::NationNumber, Where, "countdown");
+  FStability = NextTokenIn(Rest, ',', FieldRange::NationNumber, Where, "stability");
+  FDiplomaticActionInterval = NextTokenIn(Rest, ',', FieldRange::DiplomaticInterval, Where, "diplomatic action interval");
+  TTokenReader Factors(Rest.Next(','));
   for (float& Factor : FTypeFactors)
-    Factor = Factors.empty() ? 1.0f : NextTokenIn(Factors, ";", FieldRange::TypeFactor, Where, "type factor");
-  const std::int32_t Slot = NextTokenInt(Rest, ",");
+    Factor = Factors.AtEnd() ? 1.0f : NextTokenIn(Factors, ';', FieldRange::TypeFactor, Where, "type factor");
+  const std::int32_t Slot = Rest.NextInt(',');
   if (Slot < 0 || Slot > 7) throw EBrenmoorEngine("the colour slot " + std::to_string(Slot) + " is outside 0..7");
   FColorSlot = static_cast<std::uint8_t>(Slot);
-  FKamakazeAllowed = NextTokenBool(Rest, ",");
-  FAIScript = NextToken(Rest, ",");
+  FKamakazeAllowed = Rest.NextBool(',');
+  FAIScript = std::string(Rest.Next(','));
 }
 
 // The nation's saved field: 21 values, each followed by "~".
@@ -159,7 +157,7 @@ struct TNation::TSavedRecord {
                    const std::string Name(Pair.Next('='));
                    const std::string_view Value = Pair.Rest();
                    if (!FieldRange::Influence.Holds(SavedValue::LenientValue(Value)))
-                     throw R.Error("the influence " + std::string(Value) + " on nation " + Name + " is outside " +
+                     throw R.Error("the influence " + ShownValue(Value) + " on nation " + ShownValue(Name) + " is outside " +
                                    SavedValue::RangeText(FieldRange::Influence));
                    Nation.FInfluence.Set(Name, std::string(Value));
                  }

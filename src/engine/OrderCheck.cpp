@@ -20,20 +20,20 @@ std::string OrderFieldsText(TOrderType Code, const std::vector<std::string>& Fie
   return S;
 }
 
-bool ReadIntList(std::string List, std::vector<std::int32_t>& Values) {
+bool ReadIntList(std::string_view List, std::vector<std::int32_t>& Values) {
   Values.clear();
-  while (!List.empty()) {
-    const auto Value = TryStrToInt(NextToken(List, "#"));
+  for (TTokenReader Items(List); !Items.AtEnd();) {
+    const auto Value = TryStrToInt(Items.Next('#'));
     if (!Value) return false;
     Values.push_back(*Value);
   }
   return true;
 }
 
-bool ReadZoneList(const TBrenmoorEngine& Engine, std::string List, std::vector<TBrenmoorZone*>& Zones) {
+bool ReadZoneList(const TBrenmoorEngine& Engine, std::string_view List, std::vector<TBrenmoorZone*>& Zones) {
   Zones.clear();
   std::vector<std::int32_t> Indices;
-  if (!ReadIntList(std::move(List), Indices)) return false;
+  if (!ReadIntList(List, Indices)) return false;
   for (const std::int32_t I : Indices) {
     if (I < 0 || I >= Engine.GetZoneCount()) return false;
     Zones.push_back(Engine.GetZone(I));
@@ -41,11 +41,12 @@ bool ReadZoneList(const TBrenmoorEngine& Engine, std::string List, std::vector<T
   return true;
 }
 
-TBuildFigures ReadBuild(std::string List) {
+TBuildFigures ReadBuild(std::string_view List) {
   TBuildFigures B;
+  TTokenReader Counts(List);
   for (int T = 0; T < UnitTypeCount; ++T) {
     const auto& Type = UnitTypes[static_cast<std::size_t>(T)];
-    const std::uint16_t Count = static_cast<std::uint16_t>(std::clamp<std::int32_t>(NextTokenInt(List, "#"), 0, 65535));
+    const std::uint16_t Count = static_cast<std::uint16_t>(std::clamp<std::int32_t>(Counts.NextInt('#'), 0, 65535));
     B.Counts[static_cast<std::size_t>(T)] = Count;
     if (Count > 0) B.EventKind = Type.Kind;
     B.Total += static_cast<float>(Count) * Type.Production;
@@ -60,18 +61,20 @@ std::string CountsText(const std::array<std::uint16_t, UnitTypeCount>& Counts) {
   return S;
 }
 
-bool IsFormationText(std::string Text) {
+bool IsFormationText(std::string_view Text) {
+  TTokenReader Fields(Text);
   for (int T = 0; T < UnitTypeCount; ++T) {
     // A missing field is one that SetFormations cannot read either.
-    const std::string Field = NextToken(Text, "#");
+    const std::string_view Field = Fields.Next('#');
     if (Field != "-" && !TryStrToInt(Field)) return false;
   }
   return true;
 }
 
-bool IsFormationChoice(std::string Text) {
+bool IsFormationChoice(std::string_view Text) {
+  TTokenReader Fields(Text);
   for (int T = 0; T < UnitTypeCount; ++T) {
-    const std::string Field = NextToken(Text, "#");
+    const std::string_view Field = Fields.Next('#');
     if (Field == "-") continue;
     const auto Weight = TryStrToInt(Field);
     if (!Weight || *Weight < FormationWeightLowest || *Weight > FormationWeightHighest || *Weight % FormationWeightStep != 0)

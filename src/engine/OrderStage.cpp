@@ -45,9 +45,8 @@ void TBrenmoorEngine::SetRefusalLog(bool Value) {
 
 void TBrenmoorEngine::LoadShip(bool Transport, TBrenmoorZone* At, TUnit* Ship, const std::string& IDs) {
   std::int32_t Room = Transport ? Ship->GetTransportRoom() : Ship->GetCarrierRoom();
-  std::string List = IDs;
-  while (!List.empty() && Room > 0) {
-    TUnit* U = GetUnitByID(StrToIntDef(NextToken(List, "#"), -1));
+  for (TTokenReader List(IDs); !List.AtEnd() && Room > 0;) {
+    TUnit* U = GetUnitByID(StrToIntDef(List.Next('#'), -1));
     if (!U || U == Ship) continue;
     const std::int32_t Size = Transport ? U->GetTransportWeight() : U->GetTotalCount();
     if (Size <= Room) {

@@ -23,8 +23,21 @@ void Guarded(std::exception_ptr& Failure, F&& Handler) {
 }
 
 // The impulse number of a "ORDERS|user|impulse|..." or "CHANGES|impulse|..." message, its
-// head and the fields before the number already cut off.
-std::optional<std::int32_t> ImpulseField(std::string& Rest) { return TryStrToInt(NextToken(Rest, "|")); }
+// head and the fields before the number already read.
+std::optional<std::int32_t> ImpulseField(TTokenReader& Rest) { return TryStrToInt(Rest.Next('|')); }
+
+// Hands each record of a message's records (each followed by Delimiter) to Handle, walking the
+// text once; stops when Handle returns false.
+template <class F>
+void ForEachRecord(std::string_view Records, char Delimiter, F&& Handle) {
+  for (TTokenReader Rest(Records); !Rest.AtEnd();)
+    if (!Handle(std::string(Rest.Next(Delimiter)))) return;
+}
+
+EBrenmoorEngine TooLarge(const std::string& What, std::size_t Size, std::size_t Limit) {
+  return EBrenmoorEngine(What + " " + std::to_string(Size) + " bytes long, more than the " + std::to_string(Limit) +
+                         " bytes an impulse's message may hold: refused");
+}
 }  // namespace
 
 // --- The connection ---
@@ -155,6 +168,7 @@ void TRealTimeEngine::Activate() {
   FUsersToRemove.clear();
   FReceived.clear();
   FReceivedChanges.clear();
+  FRefusedChangesSize = 0;
   FHaveChanges = false;
   FUsers = std::move(Users);
   FSoloUser = std::move(Solo);
@@ -173,6 +187,7 @@ void TRealTimeEngine::Deactivate() {
   FChanges.clear();
   FReceived.clear();
   FReceivedChanges.clear();
+  FRefusedChangesSize = 0;
   FHaveChanges = false;
   FUsers.clear();
   FUsersToRemove.clear();
@@ -236,7 +251,6 @@ void TRealTimeEngine::WaitStep(const std::shared_ptr<TClockRun>& Run, std::excep
 }
 
 void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::exception_ptr& Failure) {
-  const std::string_view Delimiter(&FOrderDelimiter, 1);
   if (IsHost()) {
     // This impulse's orders, one message per player, in the order they came.
     const std::string Own = GetUserName();
@@ -247,17 +261,26 @@ void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::ex
     std::erase_if(FReceived, [Impulse](const TReceivedOrders& M) { return M.Impulse <= Impulse; });
     if (OnCollectOrders) {
       for (const TReceivedOrders& M : Messages) {
-        std::string Rest = M.Text;
-        NextToken(Rest, "|");  // "ORDERS"
-        const std::string User = NextToken(Rest, "|");
-        NextToken(Rest, "|");  // the impulse
-        while (!Rest.empty()) {
-          const std::string Record = NextToken(Rest, Delimiter);
+        // A message beyond the limit brings none of its orders; the player's impulse goes on.
+        const std::size_t Size = M.RefusedSize ? M.RefusedSize : M.Text.size();
+        if (Size > InputLimit::OrdersMessageBytes) {
+          Guarded(Failure, [&] {
+            throw TooLarge("The orders of " + M.User + " for impulse " + IntToStr(Impulse) + " are", Size, InputLimit::OrdersMessageBytes);
+          });
+          continue;
+        }
+        TTokenReader Head(M.Text);
+        Head.Next('|');  // "ORDERS"
+        const std::string User(Head.Next('|'));
+        Head.Next('|');  // the impulse
+        bool Current = true;
+        ForEachRecord(Head.Rest(), FOrderDelimiter, [&](const std::string& Record) {
           Guarded(Failure, [&] {
             if (OnCollectOrders) OnCollectOrders(Run.get(), Record, User);
           });
-          if (!Run->IsCurrent()) return;
-        }
+          return Current = Run->IsCurrent();
+        });
+        if (!Current) return;
       }
     }
     Guarded(Failure, [&] {
@@ -271,19 +294,29 @@ void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::ex
       if (!Run->IsCurrent()) return;
     }
   } else {
-    std::string Rest = std::exchange(FReceivedChanges, {});
+    const std::string Changes = std::exchange(FReceivedChanges, {});
+    const std::size_t Refused = std::exchange(FRefusedChangesSize, 0);
     FHaveChanges = false;
     const std::int32_t Impulse = FImpulse;
     std::erase_if(FReceived, [Impulse](const TReceivedOrders& M) { return M.Impulse <= Impulse; });
-    NextToken(Rest, "|");  // "CHANGES"
-    NextToken(Rest, "|");  // the impulse
-    while (OnProcessStateChange && !Rest.empty()) {
-      const std::string Record = NextToken(Rest, Delimiter);
+    if (Refused) {
+      // The host's changes beyond the limit are none of a game's: none is replayed.
       Guarded(Failure, [&] {
-        if (OnProcessStateChange) OnProcessStateChange(Run.get(), Record);
+        throw TooLarge("The host's changes for impulse " + IntToStr(Impulse) + " are", Refused, InputLimit::ChangesMessageBytes);
       });
-      if (!Run->IsCurrent()) return;
     }
+    TTokenReader Head(Changes);
+    Head.Next('|');  // "CHANGES"
+    Head.Next('|');  // the impulse
+    bool Current = true;
+    if (OnProcessStateChange)
+      ForEachRecord(Head.Rest(), FOrderDelimiter, [&](const std::string& Record) {
+        Guarded(Failure, [&] {
+          if (OnProcessStateChange) OnProcessStateChange(Run.get(), Record);
+        });
+        return (Current = Run->IsCurrent()) && OnProcessStateChange;
+      });
+    if (!Current) return;
   }
   ++FImpulse;
   const std::int64_t Remaining = static_cast<std::int64_t>(FInterval) - (FScheduler.NowMs() - Run->FStartTime);
@@ -407,21 +440,29 @@ void TRealTimeEngine::DataReceived(const std::string& Text, const std::string& I
     // One message per player and impulse, from the player himself, for this impulse or the
     // next (a client that is one impulse ahead of this one).
     if (!FActive || !IsUser(Id)) return;
-    std::string Rest = Text;
-    NextToken(Rest, "|");
-    if (NextToken(Rest, "|") != Id) return;
+    TTokenReader Rest(Text);
+    Rest.Next('|');
+    if (Rest.Next('|') != Id) return;
     const std::optional<std::int32_t> Impulse = ImpulseField(Rest);
     if (!Impulse) return;
     const std::int64_t Ahead = static_cast<std::int64_t>(*Impulse) - FImpulse;
     if (Ahead < 0 || Ahead > 1 || HasOrdersFrom(Id, *Impulse)) return;
-    FReceived.push_back({Id, *Impulse, Text});
+    // A message beyond the limit counts as the player's, but only its size is kept: the
+    // collection refuses it.
+    if (Text.size() > InputLimit::OrdersMessageBytes)
+      FReceived.push_back({Id, *Impulse, std::string(), Text.size()});
+    else
+      FReceived.push_back({Id, *Impulse, Text});
   } else if (Head == "CHANGES") {
     // Only the host's, only for this impulse.
     if (!FActive || IsHost() || FUsers.front()->UserId() != Id) return;
-    std::string Rest = Text;
-    NextToken(Rest, "|");
+    TTokenReader Rest(Text);
+    Rest.Next('|');
     if (ImpulseField(Rest) != FImpulse) return;
-    FReceivedChanges = Text;
+    // Beyond the limit only its size is kept: the impulse refuses it.
+    const bool TooLong = Text.size() > InputLimit::ChangesMessageBytes;
+    FReceivedChanges = TooLong ? std::string() : Text;
+    FRefusedChangesSize = TooLong ? Text.size() : 0;
     FHaveChanges = true;
   } else if (FPreviousData) {
     const TImpulseConnection::TDataHandler Previous = FPreviousData;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/BrenmoorEngine.h"
+#include "engine/FieldRanges.h"
 #include "engine/ImpulseScheduler.h"
 #include "lobby/VexilConnection.h"
 #include "lobby/VexilUser.h"
@@ -219,6 +220,8 @@ private:
     std::string User;
     std::int32_t Impulse;
     std::string Text;
+    // The size of a message refused for its size (its text then is not kept); 0 otherwise.
+    std::size_t RefusedSize = 0;
   };
 
   void Activate();
@@ -251,6 +254,8 @@ private:
   std::string FChanges;
   // The host's "CHANGES|" message for the current impulse, once it is here.
   std::string FReceivedChanges;
+  // The size of a "CHANGES|" message refused for its size, 0 for none.
+  std::size_t FRefusedChangesSize = 0;
   bool FHaveChanges = false;
   std::vector<TReceivedOrders> FReceived;
   std::vector<TVexilUserPtr> FUsers;

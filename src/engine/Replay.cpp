@@ -21,11 +21,17 @@
 
 namespace {
 
-// The items of a "#"-list field.
-std::vector<std::string> ListItems(std::string List) {
-  std::vector<std::string> Items;
-  while (!List.empty()) Items.push_back(NextToken(List, "#"));
+// The items of a "#"-list field, as views into it, in one pass.
+std::vector<std::string_view> ListItems(std::string_view List) {
+  std::vector<std::string_view> Items;
+  for (TTokenReader Rest(List); !Rest.AtEnd();) Items.push_back(Rest.Next('#'));
   return Items;
+}
+
+// The start of a record for a note: a record of any length names itself in a line.
+std::string Shown(const std::string& Record) {
+  constexpr std::size_t Most = 60;
+  return Record.size() <= Most ? Record : Record.substr(0, Most) + "...";
 }
 
 // One diplomatic action fewer; none left stays none (the count is a byte).
@@ -114,8 +120,12 @@ bool TReplayRules::AddressesUnit(TChangeCode Code) { return Rules().at(static_ca
 
 void TReplayRules::Apply() {
   TFields F(FRecord);
-  const auto Code = TryStrToInt(F.Text());
+  const auto Code = TryStrToInt(F.View());
   if (!Code || *Code < 0 || *Code >= ChangeCodeCount) return;
+  // Every list of the record together: no rule writes one longer.
+  if (const auto Items = static_cast<std::size_t>(std::count(FRecord.begin(), FRecord.end(), '#')); Items > InputLimit::ChangeListItems)
+    return Drop("its lists hold " + std::to_string(Items) + " items, more than the " + std::to_string(InputLimit::ChangeListItems) +
+                " a record may hold");
   // A record cut short is none: its missing fields would name zone 0, unit 0 or nation 0.
   if (std::count(FRecord.begin(), FRecord.end(), ';') - 1 < RequiredChangeFields(static_cast<TChangeCode>(*Code))) return;
   const TRule& Rule = Rules()[static_cast<std::size_t>(*Code)];
@@ -125,7 +135,7 @@ void TReplayRules::Apply() {
   (this->*Rule.OfUnit)(Unit, F);
 }
 
-void TReplayRules::Drop(const char* Why) { FEngine.Fire(FEngine.OnDebugNote, "Change record " + FRecord + " dropped: " + Why); }
+void TReplayRules::Drop(const std::string& Why) { FEngine.Fire(FEngine.OnDebugNote, "Change record " + Shown(FRecord) + " dropped: " + Why); }
 
 // --- Unit-addressed records ---
 
@@ -160,7 +170,7 @@ void TReplayRules::UnitBase(TUnit* Unit, TFields& F) {
 
 void TReplayRules::UnitPatrol(TUnit* Unit, TFields& F) {
   std::vector<TBrenmoorZone*> Zones;
-  for (const std::string& Item : ListItems(F.Text())) Zones.push_back(ZoneAt(StrToIntDef(Item, -1)));
+  for (const std::string_view Item : ListItems(F.View())) Zones.push_back(ZoneAt(StrToIntDef(Item, -1)));
   Unit->SetPatrolZones(Zones);
   const std::int32_t Order = F.Int();
   if (Order >= 0 && Order < OrderTypeCount) Unit->SetOrder(static_cast<TOrderType>(Order));
@@ -189,7 +199,7 @@ void TReplayRules::PatrolPosition(TUnit* Unit, TFields& F) {
 }
 
 void TReplayRules::UnitStrength(TUnit* Unit, TFields& F) {
-  const auto Counts = ListItems(F.Text());
+  const auto Counts = ListItems(F.View());
   for (int T = 0; T < UnitTypeCount; ++T) {
     const std::int32_t N = std::clamp(T < static_cast<int>(Counts.size()) ? StrToIntDef(Counts[static_cast<std::size_t>(T)], 0) : 0, 0, 65535);
     if (N == Unit->GetCount(T)) continue;
@@ -218,7 +228,7 @@ void TReplayRules::UnitRenamed(TUnit* Unit, TFields& F) { FEngine.RenameUnit(Uni
 // --- Lists of units ---
 
 void TReplayRules::SetUnitValues(TFields& F, void (TUnit::*Set)(float), TFloatRange Range) {
-  const auto Items = ListItems(F.Text());
+  const auto Items = ListItems(F.View());
   for (std::size_t I = 0; I + 2 < Items.size(); I += 3) {
     TUnit* Unit = FEngine.GetUnitByID(StrToIntDef(Items[I + 1], -1));
     if (!Unit) continue;
@@ -253,9 +263,9 @@ void TReplayRules::ZoneStrike(TFields& F) {
 }
 
 void TReplayRules::EmbattledZones(TFields& F) {
-  const auto Items = ListItems(F.Text());
+  const auto Items = ListItems(F.View());
   for (int I = 0; I < FEngine.GetZoneCount(); ++I) FEngine.GetZone(I)->SetEmbattled(false);
-  for (const std::string& Item : Items) ZoneAt(StrToIntDef(Item, -1))->SetEmbattled(true);
+  for (const std::string_view Item : Items) ZoneAt(StrToIntDef(Item, -1))->SetEmbattled(true);
 }
 
 void TReplayRules::CombatEnded(TFields& F) {
@@ -311,6 +321,12 @@ void TReplayRules::ZoneBombed(TFields& F) {
   TBrenmoorZone* Zone = ZoneAt(F.Int());
   const std::int32_t Count = F.Int();
   const float Resources = F.Float();
+  // One bombing adds two for each bomber of the unit, which stands in the zone.
+  std::int64_t Bombers = 0;
+  for (int I = 0; I < Zone->GetUnitCount(); ++I) Bombers += Zone->GetUnit(I)->GetCount(utBomber);
+  if (Count < Zone->GetBombCount() || Count - static_cast<std::int64_t>(Zone->GetBombCount()) > 2 * Bombers)
+    return Drop("the zone's " + std::to_string(Zone->GetBombCount()) + " bombings cannot become " + std::to_string(Count) + " with the " +
+                std::to_string(Bombers) + " bombers in it");
   Zone->SetBombCount(Count);
   Zone->SetResources(Resources);
   FEngine.Fire(FEngine.OnBombZone, Nation, Zone);
@@ -318,7 +334,12 @@ void TReplayRules::ZoneBombed(TFields& F) {
 
 void TReplayRules::ZoneBombarded(TFields& F) {
   TBrenmoorZone* Zone = ZoneAt(F.Int());
-  Zone->SetStrikeCount(F.Int());
+  const std::int32_t Count = F.Int();
+  // One bombardment adds one for each battleship of one fleet: at most what a unit holds.
+  if (Count < Zone->GetStrikeCount() || Count - static_cast<std::int64_t>(Zone->GetStrikeCount()) > FieldRange::Count.Max)
+    return Drop("the zone's " + std::to_string(Zone->GetStrikeCount()) + " bombardments cannot become " + std::to_string(Count) +
+                " by one fleet");
+  Zone->SetStrikeCount(Count);
 }
 
 void TReplayRules::UnitsBuilt(TFields& F) { FEngine.EndOfImpulse().BuildUnitInZone(ZoneAt(F.Int())); }
@@ -329,7 +350,7 @@ void TReplayRules::BuildProgress(TFields& F) {
 }
 
 void TReplayRules::ResourceEffects(TFields& F) {
-  const auto Items = ListItems(F.Text());
+  const auto Items = ListItems(F.View());
   for (std::size_t I = 0; I + 1 < Items.size(); I += 2) {
     TBrenmoorZone* Zone = ZoneAt(StrToIntDef(Items[I], -1));
     if (const auto Value = TryStrToSingle(Items[I + 1])) Zone->SetResources(*Value);
@@ -500,7 +521,7 @@ void TReplayRules::ResearchAllocation(TFields& F) {
 }
 
 void TReplayRules::ResearchProgress(TFields& F) {
-  const auto Items = ListItems(F.Text());
+  const auto Items = ListItems(F.View());
   for (std::size_t I = 0; I + 1 < Items.size(); I += 2) {
     TNation* Nation = NationAt(StrToIntDef(Items[I], -1));
     const std::int32_t Group = StrToIntDef(Items[I + 1], -1);

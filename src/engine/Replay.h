@@ -29,7 +29,7 @@ private:
   static const std::array<TRule, ChangeCodeCount>& Rules();
 
   // The record goes whole, with a note on OnDebugNote saying why.
-  void Drop(const char* Why);
+  void Drop(const std::string& Why);
   TBrenmoorZone* ZoneAt(std::int32_t I) const { return FEngine.GetZone(I); }
   TBrenmoorZone* ZoneOrNone(std::int32_t I) const { return I < 0 ? nullptr : FEngine.GetZone(I); }
   TNation* NationAt(std::int32_t I) const { return FEngine.GetNation(I); }

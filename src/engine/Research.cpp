@@ -19,9 +19,9 @@ constexpr int ResearchJet = 6;
 
 void TResearchRules::SetResearchAllocation(TNation* Nation, const std::string& Text) {
   if (!Nation) return;
-  std::string Rest = Text;
-  Nation->SetResearchSpendingTotal(NextTokenInt(Rest, "#"));
-  for (int G = 0; G < ResearchGroupCount; ++G) Nation->SetResearchSpending(G, static_cast<std::uint8_t>(NextTokenInt(Rest, "#")));
+  TTokenReader Rest(Text);
+  Nation->SetResearchSpendingTotal(Rest.NextInt('#'));
+  for (int G = 0; G < ResearchGroupCount; ++G) Nation->SetResearchSpending(G, static_cast<std::uint8_t>(Rest.NextInt('#')));
 }
 
 bool TResearchRules::AdvanceResearch(TNation* N, int G, std::int32_t Pick) {
@@ -94,11 +94,10 @@ bool TResearchRules::ApplyResearchLevels(const std::string& List) {
     std::int32_t Pick;
   };
   std::vector<TLevel> Levels;
-  std::string Rest = List;
-  while (!Rest.empty()) {
-    TNation* Nation = FEngine.GetNation(NextTokenInt(Rest, "#"));
-    const std::int32_t Group = NextTokenInt(Rest, "#");
-    const std::int32_t Pick = NextTokenInt(Rest, "#");
+  for (TTokenReader Rest(List); !Rest.AtEnd();) {
+    TNation* Nation = FEngine.GetNation(Rest.NextInt('#'));
+    const std::int32_t Group = Rest.NextInt('#');
+    const std::int32_t Pick = Rest.NextInt('#');
     if (Group < 0 || Group >= ResearchGroupCount || Pick < 0 || Pick > 99) return false;
     Levels.push_back({Nation, Group, Pick});
   }

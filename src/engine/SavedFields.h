@@ -9,6 +9,8 @@
 // what its table names for older texts (or is left as it is, when it names nothing), and the
 // fields of one shape come and go together.
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +23,22 @@
 #include "engine/FieldRanges.h"
 #include "foundation/NumberText.h"
 #include "foundation/StringUtils.h"
+
+// A text as a message shows it: printable characters only (any other byte a "?") and at most
+// Most characters ("..." where it is cut). A damaged file's bytes mean nothing to a player, and
+// a value may be megabytes long; a value is shown in a few words.
+inline std::string PrintableText(std::string_view Text, std::size_t Most) {
+  std::string Shown;
+  for (std::size_t I = 0; I < Text.size() && I < Most; ++I) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    Shown += C >= 0x20 && C < 0x7F ? static_cast<char>(C) : '?';
+  }
+  if (Text.size() > Most) Shown += "...";
+  return Shown;
+}
+inline std::string ShownValue(std::string_view Text) { return PrintableText(Text, 24); }
+// A message a player can read whatever the text gave it: printable, not longer than a few lines.
+inline std::string PrintableMessage(std::string_view Message) { return PrintableText(Message, 300); }
 
 // The values of a saved record as they are read: every value of the text in order (a last
 // value without its delimiter counts too), the next one to read, and the field being read.
@@ -59,7 +77,7 @@ public:
   std::string_view At(std::size_t I) const { return I < FValues.size() ? FValues[I] : std::string_view(); }
 
   // The field being read, counted from 1: its number and name frame a value that cannot be
-  // used ("field 3 (X): 'x' is not a valid integer value").
+  // used ("field 3 (X): 'x' is not a number").
   // (The name must outlive the reading: a table's, or a literal.)
   void BeginField(std::string_view Name) {
     ++FFieldNumber;
@@ -68,8 +86,8 @@ public:
   EBrenmoorEngine Error(const std::string& What) const {
     return EBrenmoorEngine(FRecord + "field " + std::to_string(FFieldNumber) + " (" + std::string(FFieldName) + "): " + What);
   }
-  // The record being read, named before the field in an error ("Zone Alba: field 9 ...").
-  void SetRecord(const std::string& Record) { FRecord = Record.empty() ? std::string() : Record + ": "; }
+  // The record being read, named before the field in an error ("Zone Alba, field 9 ...").
+  void SetRecord(const std::string& Record) { FRecord = Record.empty() ? std::string() : Record + ", "; }
 
 private:
   TTokenReader FRest{std::string_view()};
@@ -225,13 +243,25 @@ std::string IndexOf(const TObject* Object) {
   return IntToStr(Object ? Object->GetIndex() : -1);
 }
 
+// Text as a float32; one that is no number or lies beyond a float32 is refused by the error
+// that Refuse makes of what is wrong ("'x' is not a number").
+template <class TRefuse>
+float ReadSingle(std::string_view T, TRefuse Refuse) {
+  // One reading of the text: a saved game holds tens of thousands of them.
+  const auto V = TryStrToFloat(T);
+  if (!V) throw Refuse("'" + ShownValue(T) + "' is not a number");
+  // As TryStrToSingle: infinities and NaN lie beyond too.
+  if (!(std::fabs(*V) <= std::numeric_limits<float>::max())) throw Refuse("'" + ShownValue(T) + "' is out of range for a floating point value");
+  return static_cast<float>(*V);
+}
+
 // The next value as an integer within Min..Max, an empty value reading as 0 (when 0 lies
 // within); anything else is refused with the field's number and name.
 inline std::int32_t Int(TSavedValues& Values, std::int64_t Min = INT32_MIN, std::int64_t Max = INT32_MAX) {
   const std::string_view T = Values.Next();
   if (T.empty() && Min <= 0 && Max >= 0) return 0;
   const auto V = TryStrToInt(T);
-  if (!V) throw Values.Error("'" + std::string(T) + "' is not a valid integer value");
+  if (!V) throw Values.Error("'" + ShownValue(T) + "' is not a number");
   if (*V < Min || *V > Max) throw Values.Error("the value " + IntToStr(*V) + " is outside " + IntToStr(Min) + ".." + IntToStr(Max));
   return *V;
 }
@@ -239,11 +269,7 @@ inline std::int32_t Int(TSavedValues& Values, std::int64_t Min = INT32_MIN, std:
 // The next value as a float32; a text that is no number or lies beyond a float32 is refused
 // with the field's number and name.
 inline float Float(TSavedValues& Values) {
-  const std::string_view T = Values.Next();
-  if (!TryStrToFloat(T)) throw Values.Error("'" + std::string(T) + "' is not a valid floating point value");
-  const auto V = TryStrToSingle(T);
-  if (!V) throw Values.Error("'" + std::string(T) + "' is out of range for a floating point value");
-  return *V;
+  return ReadSingle(Values.Next(), [&](const std::string& Fault) { return Values.Error(Fault); });
 }
 
 // A text as the lenient readers take an integer: one that is no integer reads as 0 (as saved
@@ -263,7 +289,7 @@ inline std::string RangeText(TValueRange Range) { return IntToStr(Range.Min) + "
 inline std::int32_t LenientInt(TSavedValues& Values, TValueRange Range) {
   const std::string_view T = Values.Next();
   const std::int64_t V = LenientValue(T);
-  if (!Range.Holds(V)) throw Values.Error("the value " + std::string(T) + " is outside " + RangeText(Range));
+  if (!Range.Holds(V)) throw Values.Error("the value " + ShownValue(T) + " is outside " + RangeText(Range));
   return static_cast<std::int32_t>(V);
 }
 
@@ -273,12 +299,12 @@ inline std::int32_t Int(TSavedValues& Values, TValueRange Range) { return Int(Va
 // The range of a float as the error names it.
 inline std::string RangeText(TFloatRange Range) { return FloatToStr(Range.Min) + ".." + FloatToStr(Range.Max); }
 
-// The next value as a float32 within Range: a text that is no number raises the conversion
-// error as saved games always have, a value outside is refused with the field's number and name.
+// The next value as a float32 within Range: a text that is no number, or one outside, is
+// refused with the field's number and name.
 inline float LenientSingle(TSavedValues& Values, TFloatRange Range) {
   const std::string_view T = Values.Next();
-  const float V = StrToSingle(T);
-  if (!Range.Holds(static_cast<double>(V))) throw Values.Error("the value " + std::string(T) + " is outside " + RangeText(Range));
+  const float V = ReadSingle(T, [&](const std::string& Fault) { return Values.Error(Fault); });
+  if (!Range.Holds(static_cast<double>(V))) throw Values.Error("the value " + ShownValue(T) + " is outside " + RangeText(Range));
   return V;
 }
 
@@ -295,19 +321,19 @@ inline float Float(TSavedValues& Values, TFloatRange Range) {
 // naming the record (Where) and the field (What).
 inline std::int32_t ValueIn(std::string_view T, TValueRange Range, const std::string& Where, const char* What) {
   const std::int64_t V = LenientValue(T);
-  if (!Range.Holds(V)) throw EBrenmoorEngine(Where + ": the " + What + " " + std::string(T) + " is outside " + RangeText(Range));
+  if (!Range.Holds(V)) throw EBrenmoorEngine(Where + ": the " + What + " " + ShownValue(T) + " is outside " + RangeText(Range));
   return static_cast<std::int32_t>(V);
 }
-// The same of a float (a text that is no number raises the conversion error).
+// The same of a float (a text that is no number is refused too).
 inline float ValueIn(std::string_view T, TFloatRange Range, const std::string& Where, const char* What) {
-  const float V = StrToSingle(T);
+  const float V = ReadSingle(T, [&](const std::string& Fault) { return EBrenmoorEngine(Where + ": the " + What + " " + Fault); });
   if (!Range.Holds(static_cast<double>(V)))
-    throw EBrenmoorEngine(Where + ": the " + What + " " + std::string(T) + " is outside " + RangeText(Range));
+    throw EBrenmoorEngine(Where + ": the " + What + " " + ShownValue(T) + " is outside " + RangeText(Range));
   return V;
 }
 template <class TRange>
-auto NextTokenIn(std::string& Rest, std::string_view Delim, TRange Range, const std::string& Where, const char* What) {
-  return ValueIn(NextToken(Rest, Delim), Range, Where, What);
+auto NextTokenIn(TTokenReader& Rest, char Delim, TRange Range, const std::string& Where, const char* What) {
+  return ValueIn(Rest.Next(Delim), Range, Where, What);
 }
 
 // A "#"-list of the values of a fixed-size array, each written by Write.
@@ -341,7 +367,7 @@ void ReadIntList(TSavedValues& Values, std::string_view Text, TArray& Items, TVa
     const std::string_view T = L.Next();
     const std::int64_t V = LenientValue(T);
     if (!Range.Holds(V))
-      throw Values.Error("item " + std::to_string(N) + " '" + std::string(T) + "' is outside " + RangeText(Range));
+      throw Values.Error("item " + std::to_string(N) + " '" + ShownValue(T) + "' is outside " + RangeText(Range));
     Item = static_cast<std::remove_reference_t<decltype(Item)>>(V);
   }
 }
@@ -358,9 +384,9 @@ void ReadFloatList(TSavedValues& Values, TArray& Items, TFloatRange Range) {
   for (auto& Item : Items) {
     ++N;
     const std::string_view T = L.Next();
-    const float V = StrToSingle(T);
+    const float V = ReadSingle(T, [&](const std::string& Fault) { return Values.Error("item " + std::to_string(N) + " " + Fault); });
     if (!Range.Holds(static_cast<double>(V)))
-      throw Values.Error("item " + std::to_string(N) + " '" + std::string(T) + "' is outside " + RangeText(Range));
+      throw Values.Error("item " + std::to_string(N) + " '" + ShownValue(T) + "' is outside " + RangeText(Range));
     Item = V;
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/SavedGame.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/SavedFields.h"
 #include "foundation/NumberText.h"
@@ -18,6 +19,11 @@
 namespace {
 
 constexpr int SavedGameFormat = 2;
+
+constexpr const char* NoSavedGame = "This is no saved game of Brenmoor";
+
+// A text that begins as a saved game but cannot be read where What says.
+EBrenmoorEngine Damaged(const std::string& What) { return EBrenmoorEngine("The saved game is damaged: " + What); }
 
 // A double in the shortest decimal form that reads back to the same value ("4", "14915.5"):
 // a loaded game goes on from exactly the date the saved one had.
@@ -116,15 +122,16 @@ private:
     // More objects than values could ever hold is a damaged text, not a reason to reserve
     // memory.
     if (N < 0 || static_cast<std::size_t>(N) > Values.Size())
-      throw EBrenmoorEngine("The saved game's number of " + std::string(What) + " " + std::string(Value) + " cannot be used");
+      throw EBrenmoorEngine("The saved game's number of " + std::string(What) + " " + ShownValue(Value) + " cannot be used");
     return N;
   }
   // A date of the game: days since 30 December 1899 within the years the calendar holds.
   static TDateTime DateIn(std::string_view Text, const char* What) {
-    const double Date = StrToFiniteDouble(Text);
-    if (!FieldRange::Date.Holds(Date))
-      throw EBrenmoorEngine(std::string("Saved game: the ") + What + " " + std::string(Text) + " is outside " + SavedValue::RangeText(FieldRange::Date));
-    return Date;
+    const auto Date = TryStrToFloat(Text);
+    if (!Date) throw Damaged(std::string("the ") + What + " '" + ShownValue(Text) + "' is not a number");
+    if (!FieldRange::Date.Holds(static_cast<double>(*Date)))
+      throw Damaged(std::string("the ") + What + " " + ShownValue(Text) + " is outside " + SavedValue::RangeText(FieldRange::Date));
+    return static_cast<double>(*Date);
   }
   EBrenmoorEngine CutShort(std::size_t Count) const {
     return EBrenmoorEngine("The saved game is cut short: it holds " + std::to_string(Values.Size()) + " of its " +
@@ -153,9 +160,11 @@ const TBrenmoorEngine::TSavedGame::TFields& TBrenmoorEngine::TSavedGame::Fields(
   static const TFields Table(';', {
     F::Field("version", [](const E&) { return ShortestFloat(SavedGameVersion); },
              [](TSavedGame& G, V& R) {
-               const std::string_view Version = R.Next();
-               if (Version.empty()) throw EBrenmoorEngine("This is no saved game of Brenmoor");
-               G.Version = StrToFiniteDouble(Version);
+               // A saved game begins with its version, a number, and its format, an integer.
+               const auto Version = TryStrToFloat(R.Next());
+               if (!Version || !std::isfinite(static_cast<double>(*Version)) || (G.Values.Size() > 1 && !TryStrToInt(G.Values.At(1))))
+                 throw EBrenmoorEngine(NoSavedGame);
+               G.Version = static_cast<double>(*Version);
                if (G.Version > SavedGameVersion)
                  throw EBrenmoorEngine("This game was saved with Version " + FloatToStr(G.Version) + " of Brenmoor, and you have version " +
                                        ShortestFloat(SavedGameVersion) + ".");
@@ -235,7 +244,7 @@ const TBrenmoorEngine::TSavedGame::TFields& TBrenmoorEngine::TSavedGame::Fields(
     // joins a game from this text must give new units the identifiers the host gives them.
     // Texts from before it was kept end with the impulse: not kept.
     F::Later(2, "next unit identifier", [](const E& En) { return IntToStr(En.FUnits.NextID()); },
-             [](TSavedGame& G, V& R) { G.NextUnitID = SavedValue::LenientInt(R, FieldRange::UnitIDOrNone); }, [](TSavedGame& G) { G.NextUnitID = -1; }),
+             [](TSavedGame& G, V& R) { G.NextUnitID = SavedValue::LenientInt(R, FieldRange::NextUnitID); }, [](TSavedGame& G) { G.NextUnitID = -1; }),
   });
   return Table;
 }
@@ -247,6 +256,20 @@ std::string TBrenmoorEngine::SaveToString() {
 
 void TBrenmoorEngine::LoadFromString(const std::string& Text) {
   CheckNoImpulse("loaded");
+  if (Text.size() > InputLimit::SavedGameBytes)
+    throw EBrenmoorEngine("The saved game is " + std::to_string(Text.size()) + " bytes long, more than the " +
+                          std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
+  try {
+    LoadGameText(Text);
+  } catch (const EBrenmoor& E) {
+    // Whatever the text holds, the message shows none of its raw bytes.
+    const std::string Shown = PrintableMessage(E.what());
+    if (Shown != E.what()) throw EBrenmoorEngine(Shown);
+    throw;
+  }
+}
+
+void TBrenmoorEngine::LoadGameText(const std::string& Text) {
   const TSavedGame Saved(Text);
   // The scenario is looked for under its file name alone, in the current folder.
   const std::string ScenarioName = SavedFileNamePart(Saved.ScenarioFile);
@@ -307,9 +330,9 @@ void TBrenmoorEngine::ReadSavedGame(const TSavedGame& Saved, const std::string& 
     const auto Read = [&Saved](std::size_t Place, const auto& Load) {
       try {
         Load(Saved.Value(Place));
-      } catch (const EBrenmoor&) {
+      } catch (const EBrenmoor& E) {
         if (Saved.EndsAt(Place)) throw Saved.CutShort();
-        throw;
+        throw Damaged("value " + std::to_string(Place + 1) + ", " + E.what());
       }
     };
     for (int I = 0; I < Saved.NationCount; ++I)
@@ -329,7 +352,11 @@ void TBrenmoorEngine::ReadSavedGame(const TSavedGame& Saved, const std::string& 
       auto Unit = std::make_unique<TUnit>(*this);
       Read(Saved.UnitValue(I), [&](std::string_view Text) { Unit->LoadFromString(Text); });
       // At its own identifier: orders and change records name units by it.
-      AddLoadedUnit(std::move(Unit));
+      try {
+        AddLoadedUnit(std::move(Unit));
+      } catch (const EBrenmoor& E) {
+        throw Damaged("value " + std::to_string(Saved.UnitValue(I) + 1) + ", " + E.what());
+      }
     }
     std::vector<std::string> Alliances;
     for (int I = 0; I < Saved.AllianceCount; ++I) Alliances.emplace_back(Saved.Value(Saved.AllianceValue(I)));
@@ -347,10 +374,14 @@ void TBrenmoorEngine::ReadSavedGame(const TSavedGame& Saved, const std::string& 
       if (Index >= 0 && Index < GetRandomEventCount()) GetRandomEvent(Index)->Fired = true;
     }
     FUnits.RaiseNextID(Saved.NextUnitID);
-    ResolveLoadedReferences();
+    try {
+      ResolveLoadedReferences();
+    } catch (const EBrenmoor& E) {
+      throw Damaged(E.what());
+    }
     // Moving a unit moves what it carries: a unit carried by itself would move forever.
     for (const TUnit* Unit : FUnits)
-      if (Unit->RidesOn(Unit)) throw EBrenmoorEngine("Unit " + std::to_string(Unit->ID) + " is carried by a unit it carries");
+      if (Unit->RidesOn(Unit)) throw Damaged("Unit " + std::to_string(Unit->ID) + " is carried by a unit it carries");
     FImpulse = Saved.Impulse;
     FSavedVersion = Saved.Version;
   } catch (...) {

@@ -31,11 +31,11 @@ TUnit* TUnitRules::DivideUnit(TUnit* Unit, const std::string& Counts, TUnit* Car
   New->SetExperience(Unit->GetExperience());
   New->SetOrganizationDirect(Unit->GetOrganization());
   New->SetBaseZone(Unit->GetBaseZone());
-  std::string Rest = Counts;
+  TTokenReader Rest(Counts);
   for (int T = 0; T < UnitTypeCount; ++T) {
     // A count is never more than the unit holds: what the divide window offers. A record
     // asking for more takes what there is, so that counts never wrap below zero.
-    const std::int32_t Asked = NextTokenInt(Rest, "#");
+    const std::int32_t Asked = Rest.NextInt('#');
     const std::uint16_t N = static_cast<std::uint16_t>(std::clamp<std::int32_t>(Asked, 0, Unit->GetCount(T)));
     New->SetCount(T, N);
     Unit->SetCount(T, static_cast<std::uint16_t>(Unit->GetCount(T) - N));
@@ -80,11 +80,9 @@ bool TUnitRules::MergedCountsFit(const std::vector<TUnit*>& Units) {
 
 bool TUnitRules::MergeUnits(TBrenmoorZone*, const std::string& IDs) {
   FScratchUnits.clear();
-  std::string Rest = IDs;
-  std::string List = NextToken(Rest, ";");
-  while (!List.empty()) {
-    const std::string Item = NextToken(List, "#");
-    const auto ID = TryStrToInt(Item);
+  TTokenReader Rest(IDs);
+  for (TTokenReader List(Rest.Next(';')); !List.AtEnd();) {
+    const auto ID = TryStrToInt(List.Next('#'));
     TUnit* Unit = ID ? FEngine.GetUnitByID(*ID) : nullptr;
     // A unit named twice would be merged into itself and freed while still in use.
     if (Unit && std::find(FScratchUnits.begin(), FScratchUnits.end(), Unit) == FScratchUnits.end()) FScratchUnits.push_back(Unit);
@@ -156,9 +154,9 @@ void TUnitRules::SetFormations(TNation* Nation, const std::string& Text) {
   if (!Nation) return;
   // Every field is read before any value changes: a text that cannot be read changes nothing.
   std::array<std::uint16_t, UnitTypeCount> Costs{};
-  std::string Rest = Text;
+  TTokenReader Rest(Text);
   for (int T = 0; T < UnitTypeCount; ++T) {
-    const std::string Field = NextToken(Rest, "#");
+    const std::string_view Field = Rest.Next('#');
     Costs[static_cast<std::size_t>(T)] =
         Field == "-" ? Nation->GetUnitCost(T) : static_cast<std::uint16_t>(std::clamp<std::int32_t>(StrToInt(Field), 0, 65535));
   }

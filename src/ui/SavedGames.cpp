@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "engine/BrenmoorEngine.h"
+#include "engine/FieldRanges.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "foundation/StringEncryptor.h"
@@ -115,17 +116,24 @@ bool TSavedGames::LoadGameFile() {
       Prompter().ShowMessage("The saved game " + *File + " cannot be read: " + FromQString(In.errorString()));
       return false;
     }
+    // A file beyond what a saved game may hold is not read into memory first.
+    if (static_cast<std::uint64_t>(In.size()) > InputLimit::SavedGameBytes) {
+      FMain.unsetCursor();
+      Prompter().ShowMessage("The saved game " + *File + " cannot be loaded: it is " + std::to_string(In.size()) + " bytes long, more than the " +
+                             std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
+      return false;
+    }
     const QByteArray Bytes = In.readAll();
     Text.assign(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
   }
   FMain.encrypt().DecryptString(Text);
-  const bool Loaded = LoadGameText(Text);
+  const bool Loaded = LoadGameText(Text, *File);
   FMain.unsetCursor();
   if (Loaded) FSavedGameFile = *File;
   return Loaded;
 }
 
-bool TSavedGames::LoadGameText(const std::string& Text) {
+bool TSavedGames::LoadGameText(const std::string& Text, const std::string& File) {
   if (!FMapSetLoader) {
     FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(FMain.surface());
     FMain.brm().SetMapSetLoader(FMapSetLoader.get());
@@ -134,7 +142,7 @@ bool TSavedGames::LoadGameText(const std::string& Text) {
     // A text the engine refuses leaves the game that was there as it was.
     FMain.brm().LoadFromString(Text);
   } catch (const std::exception& E) {
-    Prompter().ShowMessage(E.what());
+    Prompter().ShowMessage(File.empty() ? std::string(E.what()) : "The saved game " + File + " cannot be loaded: " + E.what());
     return false;
   }
   return true;

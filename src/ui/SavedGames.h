@@ -28,8 +28,8 @@ public:
   // cannot be read, or a text the engine refuses, is said and leaves the game as it was.
   bool LoadGameFile();
   // A saved game's state text (already descrambled) into the engine; a text it refuses is said
-  // and leaves the game as it was.
-  bool LoadGameText(const std::string& Text);
+  // (naming File, the file it came from, when there is one) and leaves the game as it was.
+  bool LoadGameText(const std::string& Text, const std::string& File = {});
   // The title screen's saved game: a solo game or a computer duel goes on from where it was saved.
   void btnOpenSavedGameClick();
   // The file the last saved game was opened from.

@@ -209,7 +209,7 @@ TEST_F(DiplomacyTest, EspionageOnTheMostInfluenceASavedGameHoldsStaysThere) {
       W.N(Albion)->LoadFromString(Bad);
       ADD_FAILURE() << Beyond << " was read";
     } catch (const EBrenmoorEngine& Error) {
-      EXPECT_STREQ(Error.what(), (std::string("Nation Albion: field 15 (influence): the influence ") + Beyond +
+      EXPECT_STREQ(Error.what(), (std::string("Nation Albion, field 15 (influence): the influence ") + Beyond +
                                   " on nation 2 is outside -1000000..1000000").c_str());
     }
   }

@@ -278,7 +278,7 @@ TEST_F(NationTest, RecordsThatWouldOverrunTheModelAreRefusedNamingTheLine) {
       {"Nation=X,,1,X,0,1=-101;,,0,0,100,0,,0,0,", "Scenario line 2, field Nation: the relation -101 is outside -100..100"},
       {"Nation=X,,1,X,0,2=5;,,0,0,100,0,,0,0,", "Scenario line 2, field Nation: the relation index 2 is not below NationCount 2"},
       {"Nation=X,,1,X,0,1=lots;,,0,0,100,0,,0,0,", "Scenario line 2, field Nation: 'lots' is not a valid integer value"},
-      {"Nation=X,,1,X,0,,,0,0,100,0,1.0;x;,0,0,", "Scenario line 2, field Nation: 'x' is not a valid floating point value"},
+      {"Nation=X,,1,X,0,,,0,0,100,0,1.0;x;,0,0,", "Scenario line 2, field Nation: Nation X: the type factor 'x' is not a number"},
   };
   for (const Case& C : Cases) {
     TBrenmoorEngine Other;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FieldRanges.h"
 #include "engine/ImpulseSteps.h"
 #include "engine/RealTimeEngine.h"
 #include "engine/UpkeepRules.h"
@@ -237,6 +238,19 @@ struct TRoom {
   TLobbyHub Hub;
 };
 
+// The room with the host's and anna's machines on the clock from time 0, anna with an order
+// for impulse 0; bert's machine is played by the test.
+struct TRoomWithoutBert : TRoom {
+  TRoomWithoutBert() {
+    Anna.Clock->AddOrder("1;2;11;");
+    Host.Clock->SetActive(true);
+    Anna.Clock->SetActive(true);
+    S.RunUntil(0);
+  }
+  TMachine Host{S, Link("host")};
+  TMachine Anna{S, Link("anna")};
+};
+
 TEST(RealTimeEngine, HostCollectsEveryPlayersOrdersAndClientsReplayItsChanges) {
   TRoom R;
   TMachine Host(R.S, R.Link("host")), Anna(R.S, R.Link("anna")), Bert(R.S, R.Link("bert"));
@@ -289,13 +303,9 @@ TEST(RealTimeEngine, HostCollectsEveryPlayersOrdersAndClientsReplayItsChanges) {
 }
 
 TEST(RealTimeEngine, HostWaitsForEveryPlayerAndCountsNoOtherMessage) {
-  TRoom R;
-  // Bert's machine is played by the test.
-  TMachine Host(R.S, R.Link("host")), Anna(R.S, R.Link("anna"));
-  Anna.Clock->AddOrder("1;2;11;");
-  Host.Clock->SetActive(true);
-  Anna.Clock->SetActive(true);
-  R.S.RunUntil(0);
+  TRoomWithoutBert R;
+  TMachine& Host = R.Host;
+  TMachine& Anna = R.Anna;
   R.Hub.SendTo("mallory", "host", "ORDERS|mallory|0|66;~");   // not a player
   R.Hub.SendTo("anna", "host", "ORDERS|anna|0|77;~");         // anna's second message
   R.Hub.SendTo("anna", "host", "ORDERS|bert|0|99;~");         // anna in bert's name
@@ -639,6 +649,49 @@ TEST(RealTimeEngine, FailingHandlerDoesNotStopTheGame) {
   EXPECT_EQ(S.PendingCount(), 1u);
   S.RunUntil(4000);
   EXPECT_EQ(M.Clock->GetImpulse(), 2);
+}
+
+// A player's orders beyond what an impulse's message may hold: the host counts the message (it
+// waits no longer) but collects none of its orders, says so once and goes on. A message of many
+// short records up to the limit is collected whole and in order. A client refuses the host's
+// changes beyond their limit the same way: none is replayed.
+TEST(RealTimeEngine, MessagesBeyondTheirLimitBringNothingAndTheGameGoesOn) {
+  TRoomWithoutBert R;
+  TMachine& Host = R.Host;
+  TMachine& Anna = R.Anna;
+  std::string Flood = "ORDERS|bert|0|";
+  while (Flood.size() <= InputLimit::OrdersMessageBytes) Flood += "1;2;3;~";
+  R.Hub.SendTo("bert", "host", Flood);
+  try {
+    R.S.RunUntil(1000);
+    ADD_FAILURE() << "the flood was taken";
+  } catch (const EBrenmoorEngine& E) {
+    EXPECT_EQ(std::string(E.what()), "The orders of bert for impulse 0 are " + I(static_cast<std::int64_t>(Flood.size())) +
+                                         " bytes long, more than the " + I(InputLimit::OrdersMessageBytes) +
+                                         " bytes an impulse's message may hold: refused");
+  }
+  EXPECT_EQ(Host.Collected, (TLog{"anna 1;2;11;"}));
+  EXPECT_EQ(Host.Clock->GetImpulse(), 1);
+
+  // Up to the limit, every record: empty ones too.
+  std::string Full = "ORDERS|bert|1|";
+  std::size_t Records = 0;
+  for (; Full.size() + 3 <= InputLimit::OrdersMessageBytes; ++Records) Full += Records % 2 ? "~" : "7;~";
+  R.Hub.SendTo("bert", "host", Full);
+  Host.Collected.clear();
+  R.S.RunUntil(6000);
+  EXPECT_EQ(Host.Clock->GetImpulse(), 2);
+  ASSERT_EQ(Host.Collected.size(), Records);
+  EXPECT_EQ(Host.Collected[0], "bert 7;");
+  EXPECT_EQ(Host.Collected[1], "bert ");
+
+  // The host's changes beyond their limit: the client replays none of them, and goes on.
+  std::string Changes = "CHANGES|" + I(Anna.Clock->GetImpulse()) + "|";
+  while (Changes.size() <= InputLimit::ChangesMessageBytes) Changes += "7;1;~";
+  Anna.States.clear();
+  R.Hub.SendTo("host", "anna", Changes);
+  EXPECT_THROW(R.S.RunFor(5000), EBrenmoorEngine);
+  EXPECT_TRUE(Anna.States.empty());
 }
 
 // --- The real lobby connection ---

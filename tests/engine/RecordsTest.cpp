@@ -235,9 +235,9 @@ TEST_F(RecordsTest, SavedFieldsWriteTheirValuesAndReadBack) {
   EXPECT_EQ(A2.Factor, 1.1f);
 
   // Fields that name nothing or are no numbers are refused by name.
-  EXPECT_EQ(EngineError([&] { R2.LoadFromString("0~12~6~"); }), "Routing: the to-zone 6 is no zone");
-  EXPECT_EQ(EngineError([&] { S2.LoadFromString("80%5%x%"); }), "Storm: field 3 (X): 'x' is not a valid integer value");
-  EXPECT_EQ(EngineError([&] { A2.LoadFromString("0#0#0#4#"); }), "Active event: the area nation 4 is no nation");
+  EXPECT_EQ(EngineError([&] { R2.LoadFromString("0~12~6~"); }), "Routing, the to-zone 6 is no zone");
+  EXPECT_EQ(EngineError([&] { S2.LoadFromString("80%5%x%"); }), "Storm, field 3 (X): 'x' is not a number");
+  EXPECT_EQ(EngineError([&] { A2.LoadFromString("0#0#0#4#"); }), "Active event, the area nation 4 is no nation");
   EXPECT_THROW(A2.LoadFromString("0#0#0#-1#-1#-1#0#0#0#111#many#0#0#0#0#"), EBrenmoorEngine);
 }
 
@@ -255,5 +255,5 @@ TEST_F(RecordsTest, ReinforcementLineGivesItsCountsArrivalNationAndZone) {
   R.ZoneName = "Atlantis";
   EXPECT_EQ(R.GetZone(), nullptr);
   EXPECT_EQ(EngineError([&] { R.ReadScenarioRecord("0#70000#,1,0,Alba"); }), "field 1 (counts): field 2 (count): the value 70000 is outside 0..65535");
-  EXPECT_EQ(EngineError([&] { R.ReadScenarioRecord("0#,soon,0,Alba"); }), "field 2 (ArrivalImpulse): 'soon' is not a valid integer value");
+  EXPECT_EQ(EngineError([&] { R.ReadScenarioRecord("0#,soon,0,Alba"); }), "field 2 (ArrivalImpulse): 'soon' is not a number");
 }

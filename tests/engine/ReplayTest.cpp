@@ -286,3 +286,50 @@ TEST_F(ReplayTest, NumbersBeyondAFloatAreRefused) {
   E.ApplyStateChange(Change(chUnitExperience, "0#" + A + "#3e38#"));
   EXPECT_EQ(Army->GetExperience(), 3e38f);
 }
+
+// Records whose numbers or lists pass what any rule makes: a zone bombed a million times in one
+// record (a bombing adds two for each bomber of the unit, which stands in the zone), a count
+// that goes down, lists longer than a record may hold. Dropped whole with a short note naming
+// the limit; a list at the limit is read.
+TEST_F(ReplayTest, CountsAndListsNoRuleMakesAreDropped) {
+  std::vector<std::string> Notes;
+  E.OnDebugNote = [&](TBrenmoorEngine*, const std::string& Text) { Notes.push_back(Text); };
+  int Bombings = 0;
+  E.OnBombZone = [&](TBrenmoorEngine*, TNation*, TBrenmoorZone*) { ++Bombings; };
+  W.MakeUnit(1, ukAirForce, kzAlba, {{utBomber, 3}});
+  TBrenmoorZone* Alba = W.Z(kzAlba);
+  E.ApplyStateChange(Change(chZoneBombed, 1, kzAlba, 6, 4.5f));
+  EXPECT_EQ(Alba->GetBombCount(), 6);
+  E.ApplyStateChange(Change(chZoneBombarded, kzAlba, 3));
+  EXPECT_EQ(Alba->GetStrikeCount(), 3);
+  const std::string Before = DumpState(E);
+  std::string LongList = "41;";
+  for (std::size_t I = 0; I <= InputLimit::ChangeListItems / 2; ++I) LongList += "0#0#";
+  LongList += ";";
+  const std::vector<std::string> Dropped{
+      Change(chZoneBombed, 1, kzAlba, 1000000, 4.5f),  // more than the bombers in the zone
+      Change(chZoneBombed, 1, kzAlba, 13, 4.5f),       // one more than three bombers make
+      Change(chZoneBombed, 1, kzAlba, 2, 4.5f),        // fewer than before
+      Change(chZoneBombarded, kzAlba, 1000000),        // more than one fleet's battleships
+      Change(chZoneBombarded, kzAlba, 1),              // fewer than before
+      LongList,                                        // research progress beyond the limit
+  };
+  for (const std::string& Record : Dropped) EXPECT_NO_THROW(E.ApplyStateChange(Record)) << Record.substr(0, 40);
+  ASSERT_EQ(Notes.size(), Dropped.size());
+  EXPECT_EQ(Notes[0], "Change record 19;1;0;1000000;4.5; dropped: the zone's 6 bombings cannot become 1000000 with the 3 bombers in it");
+  EXPECT_EQ(Notes[3], "Change record 20;0;1000000; dropped: the zone's 3 bombardments cannot become 1000000 by one fleet");
+  EXPECT_EQ(Notes[5], "Change record " + LongList.substr(0, 60) + "... dropped: its lists hold " +
+                          std::to_string(InputLimit::ChangeListItems + 2) + " items, more than the " +
+                          std::to_string(InputLimit::ChangeListItems) + " a record may hold");
+  EXPECT_EQ(Bombings, 1);
+  EXPECT_EQ(FirstDifference(DumpState(E), Before), "");
+
+  // A list at the limit is read whole.
+  std::string Embattled = "6;";
+  for (std::size_t I = 0; I < InputLimit::ChangeListItems; ++I) Embattled += I % 2 ? "0#" : "5#";
+  E.ApplyStateChange(Embattled + ";");
+  EXPECT_EQ(Notes.size(), Dropped.size());
+  EXPECT_TRUE(W.Z(kzAlba)->GetEmbattled());
+  EXPECT_TRUE(W.Z(kzFerro)->GetEmbattled());
+  EXPECT_FALSE(W.Z(kzBrae)->GetEmbattled());
+}

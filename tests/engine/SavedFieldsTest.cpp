@@ -89,7 +89,7 @@ TEST(SavedFieldsTest, AValueThatCannotBeReadNamesItsFieldByNumberAndName) {
     }
     return std::string();
   };
-  EXPECT_EQ(Error("x~9~"), "field 1 (stock): 'x' is not a valid integer value");
+  EXPECT_EQ(Error("x~9~"), "field 1 (stock): 'x' is not a number");
   // The step between the limit and the pair is not counted as a field.
   EXPECT_EQ(Error("7~101~"), "field 2 (limit): the value 101 is outside 0..100");
   // An empty value reads as 0 when 0 is allowed; beyond the end the values are empty.

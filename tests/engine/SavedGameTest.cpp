@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -392,8 +393,10 @@ TEST_F(SavedGameTest, ATextThatCannotBeUsedIsRefusedAndTheGameStays) {
       {CutShort, "The saved game is cut short: it holds " + std::to_string(V.size() - 3) + " of its " + std::to_string(V.size() - 2) +
                      " values"},
       {"", "This is no saved game of Brenmoor"},
-      {With(FirstUnit, Astray), "Unit " + FirstID + ": the zone 99 is no zone"},
-      {With(FirstUnit + 1, V[FirstUnit]), "Unit " + FirstID + " is there twice"},
+      {With(FirstUnit, Astray), "The saved game is damaged: value " + std::to_string(FirstUnit + 1) + ", Unit " + FirstID + ": the zone 99 is no zone"},
+      {With(FirstUnit + 1, V[FirstUnit]), "The saved game is damaged: value " + std::to_string(FirstUnit + 2) + ", Unit " + FirstID + " is there twice"},
+      {With(0, "four"), "This is no saved game of Brenmoor"},
+      {With(1, "two"), "This is no saved game of Brenmoor"},
   };
   for (const TCase& Case : Cases) {
     EXPECT_EQ(EngineError([&] { Engine.LoadFromString(Case.Text); }), Case.Message) << Case.Text.substr(0, 40);
@@ -402,9 +405,6 @@ TEST_F(SavedGameTest, ATextThatCannotBeUsedIsRefusedAndTheGameStays) {
     EXPECT_TRUE(Sub->GetSubmerged()) << Case.Message;
     ExpectTalliesHold();
   }
-  // A version that is no number is a conversion error.
-  EXPECT_THROW(Engine.LoadFromString(With(0, "four")), EConvertError);
-  EXPECT_EQ(Engine.SaveToString(), Text);
 }
 
 // A damaged text says what is damaged: the record and field that cannot be read, as a value
@@ -447,16 +447,18 @@ TEST_F(SavedGameTest, ADamagedTextNamesTheFieldAndOnlyAnEarlyEndIsCutShort) {
   const std::vector<TCase> Cases{
       {"ends in the middle of a record", InTheMiddle, CutShortOf(InTheMiddle)},
       {"ends after a whole record", WholeValues, CutShortOf(WholeValues)},
-      {"a word in a number field", RoutingWith(1, "many"), "Routing: field 2 (amount): 'many' is not a valid integer value"},
+      {"a word in a number field", RoutingWith(1, "many"),
+       "The saved game is damaged: value " + std::to_string(Routing + 1) + ", Routing, field 2 (amount): 'many' is not a number"},
       {"a word in a number field of a short text", RoutingWith(1, "many").substr(0, Text.size() / 2),
-       "Routing: field 2 (amount): 'many' is not a valid integer value"},
+       "The saved game is damaged: value " + std::to_string(Routing + 1) + ", Routing, field 2 (amount): 'many' is not a number"},
       {"bytes inverted in the middle", Inverted, ""},
   };
   for (const TCase& Case : Cases) {
     const std::string Message = EngineError([&] { Engine.LoadFromString(Case.Text); });
     if (Case.Message.empty()) {
       EXPECT_EQ(Message.find("cut short"), std::string::npos) << Case.Name << ": " << Message;
-      EXPECT_NE(Message.find(": field "), std::string::npos) << Case.Name << ": " << Message;
+      EXPECT_EQ(Message.rfind("The saved game is damaged: value ", 0), 0u) << Case.Name << ": " << Message;
+      EXPECT_NE(Message.find(", field "), std::string::npos) << Case.Name << ": " << Message;
     } else {
       EXPECT_EQ(Message, Case.Message) << Case.Name;
     }
@@ -505,16 +507,21 @@ TEST_F(SavedGameTest, UnitsCarryingEachOtherAndNumbersBeyondAFloatAreRefused) {
   };
   // The army in the ship's hold holding the ship; the plane based on the ship basing it.
   // (the first of the loop in the list of units is named).
-  const auto Loop = [](const TUnit* A, const TUnit* B) { return "Unit " + IntToStr(std::min(A->ID, B->ID)) + " is carried by a unit it carries"; };
+  const auto Loop = [](const TUnit* A, const TUnit* B) {
+    return "The saved game is damaged: Unit " + IntToStr(std::min(A->ID, B->ID)) + " is carried by a unit it carries";
+  };
   EXPECT_EQ(Refused(WithUnitField(Cargo->ID, 20, ShipID + "#")), Loop(Ship, Cargo));
   EXPECT_EQ(Refused(WithUnitField(Plane->ID, 19, ShipID + "#")), Loop(Ship, Plane));
-  EXPECT_EQ(Refused(WithUnitField(Attacker->ID, 7, "1e39")), "'1e39' is out of range for a floating point value");
-  EXPECT_EQ(Refused(WithUnitField(Attacker->ID, 1, "2.2e40#1#1#1#1#1#1#1#1#1#1#1#1#1#1#1#")),
-            "'2.2e40' is out of range for a floating point value");
-  EXPECT_EQ(Refused(WithUnitField(Attacker->ID, 11, "-1e400")), "'-1e400' is out of range for a floating point value");
+  const auto EndsWith = [](const std::string& Message, const std::string& End) {
+    return Message.size() >= End.size() && Message.compare(Message.size() - End.size(), End.size(), End) == 0;
+  };
+  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 7, "1e39")), "(experience): '1e39' is out of range for a floating point value"));
+  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 1, "2.2e40#1#1#1#1#1#1#1#1#1#1#1#1#1#1#1#")),
+                       "item 1 '2.2e40' is out of range for a floating point value"));
+  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 11, "-1e400")), "(organization): '-1e400' is out of range for a floating point value"));
   std::string FarDate;
   for (std::size_t I = 0; I < V.size(); ++I) FarDate += (I == 11 ? "1e400" : V[I]) + ";";
-  EXPECT_EQ(Refused(FarDate), "'1e400' is out of range for a floating point value");
+  EXPECT_EQ(Refused(FarDate), "The saved game is damaged: the date 1e400 is outside -693593..2958465");
   // The largest float itself is a float (the load replaces every unit: only the identifier
   // stays).
   const std::int32_t AttackerID = Attacker->ID;
@@ -816,10 +823,113 @@ TEST_F(SavedGameTest, EveryNumberAtTheEndsOfItsRangePlaysOnAndBeyondIsRefused) {
       EXPECT_NE(Message.find(std::string("(") + C.Name + "): "), std::string::npos) << Message;
       EXPECT_NE(Message.find(Value), std::string::npos) << Message;
       // (Digits beyond 64 bits are no integer to the readers that refuse a text that is none.)
-      if (std::abs(Beyond) < 1e19 || Message.find("is not a valid integer value") == std::string::npos) {
+      if (std::abs(Beyond) < 1e19 || Message.find("is not a number") == std::string::npos) {
         EXPECT_NE(Message.find(" is outside " + SavedValue::RangeText(C.Range)), std::string::npos) << Message;
       }
       EXPECT_EQ(Engine.SaveToString(), Text) << C.Name;
     }
   }
+}
+
+// A unit at the top of the identifiers' range: the game loads, saves and loads again on another
+// machine, the next identifier one beyond; the game makes no unit beyond the range, so every
+// game that loads saves a text that loads.
+TEST_F(SavedGameTest, AUnitAtTheTopOfItsRangeLoadsSavesAndLoadsAgain) {
+  BuildRichGame();
+  const std::vector<std::string> V = Values(Engine.SaveToString());
+  const std::size_t Last = 14 + 4 + 6 + 1 + 1 + static_cast<std::size_t>(Engine.GetUnitCount()) - 1;
+  std::vector<std::string> Fields;
+  for (TTokenReader Rest(V[Last]); !Rest.AtEnd();) Fields.emplace_back(Rest.Next('~'));
+  ASSERT_EQ(Fields[8], IntToStr(Engine.GetUnit(Engine.GetUnitCount() - 1)->ID));
+  Fields[8] = IntToStr(FieldRange::UnitID.Max);
+  std::string Top;
+  for (std::size_t I = 0; I < V.size(); ++I) {
+    if (I != Last) {
+      Top += V[I] + ";";
+      continue;
+    }
+    for (const std::string& F : Fields) Top += F + "~";
+    Top += ";";
+  }
+  ASSERT_EQ(EngineError([&] { Engine.LoadFromString(Top); }), "");
+  EXPECT_EQ(Engine.GetUnits().NextID(), FieldRange::UnitID.Max + 1);
+  const std::string Saved = Engine.SaveToString();
+  TOtherMachine Other;
+  ASSERT_EQ(EngineError([&] { Other.Engine.LoadFromString(Saved); }), "");
+  EXPECT_EQ(Other.Engine.SaveToString(), Saved);
+  EXPECT_EQ(Other.Engine.GetUnitByID(FieldRange::UnitID.Max)->ID, FieldRange::UnitID.Max);
+  // No identifier is left: a new unit is refused, and the game still saves a text that loads.
+  EXPECT_EQ(EngineError([&] { Other.Engine.AddUnit(std::make_unique<TUnit>(Other.Engine, Other.Engine.GetNation(0), ukArmy), Other.Engine.GetZone(zAlba)); }),
+            "No identifier is left for a new unit: the game has given out all " + IntToStr(FieldRange::UnitID.Max + 1));
+  EXPECT_EQ(EngineError([&] { Engine.LoadFromString(Other.Engine.SaveToString()); }), "");
+  // One beyond the top is refused, as the next identifier one beyond that.
+  std::string Beyond = Top;
+  Beyond.replace(Beyond.find(IntToStr(FieldRange::UnitID.Max)), IntToStr(FieldRange::UnitID.Max).size(), IntToStr(FieldRange::UnitID.Max + 1));
+  EXPECT_NE(EngineError([&] { Engine.LoadFromString(Beyond); }).find("is outside 0.." + IntToStr(FieldRange::UnitID.Max)), std::string::npos);
+  std::string NextBeyond = Saved;
+  NextBeyond.replace(NextBeyond.rfind(IntToStr(FieldRange::UnitID.Max + 1)), IntToStr(FieldRange::UnitID.Max + 1).size(),
+                     IntToStr(FieldRange::UnitID.Max + 2));
+  EXPECT_NE(EngineError([&] { Engine.LoadFromString(NextBeyond); }).find("(next unit identifier): the value " + IntToStr(FieldRange::UnitID.Max + 2)),
+            std::string::npos);
+}
+
+// A damaged file gets a message a player can use: printable, a few lines at most, saying
+// whether the file is no saved game, is cut short, or where it is damaged; and the game that
+// was there stays.
+TEST_F(SavedGameTest, ADamagedFileIsRefusedWithAMessageAPlayerCanRead) {
+  BuildRichGame();
+  const std::string Text = Engine.SaveToString();
+  const std::vector<std::string> V = Values(Text);
+  std::mt19937 Random(59);
+  std::string Noise(4096, '\0');
+  for (char& C : Noise) C = static_cast<char>(Random());
+  // The attacker's organisation ("80.5") with bytes after it that are no digits.
+  const std::size_t AttackerValue = Text.find("~80.5~");
+  ASSERT_NE(AttackerValue, std::string::npos);
+  std::string Flipped = Text;
+  Flipped.replace(AttackerValue + 1, 4, "80.5\xCE\xCF\x85");
+  const std::size_t Place = static_cast<std::size_t>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(AttackerValue), ';')) + 1;
+  const std::string AttackerID = IntToStr(Attacker->ID);
+  // 200 bytes in the middle turned into others.
+  std::string Middle = Text;
+  for (std::size_t I = Middle.size() / 2 - 100; I < Middle.size() / 2 + 100; ++I) Middle[I] = static_cast<char>(Middle[I] ^ 0xA5);
+  // A value of a megabyte where a number belongs.
+  std::string Huge = Text;
+  Huge.replace(AttackerValue + 1, 4, std::string(1 << 20, '7') + "x");
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Message;  // the whole message, or its beginning when it ends with "..."
+  };
+  const std::vector<TCase> Cases{
+      {"4,096 random bytes", Noise, "This is no saved game of Brenmoor"},
+      {"empty", "", "This is no saved game of Brenmoor"},
+      {"a scenario", SavedWorldScenario, "This is no saved game of Brenmoor"},
+      {"a letter", "Dear Sir; I write;", "This is no saved game of Brenmoor"},
+      {"bytes flipped in a number field", Flipped,
+       "The saved game is damaged: value " + std::to_string(Place) + ", Unit " + AttackerID + ", field 12 (organization): '80.5\?\?\?' is not a number"},
+      {"a number of a megabyte", Huge,
+       "The saved game is damaged: value " + std::to_string(Place) + ", Unit " + AttackerID + ", field 12 (organization): '" +
+           std::string(24, '7') + "...' is not a number"},
+      {"200 bytes flipped in the middle", Middle, "The saved game is damaged: value ..."},
+      {"cut short", Text.substr(0, Text.size() - 40), "The saved game is cut short: it holds ..."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Message = EngineError([&] { Engine.LoadFromString(Case.Text); });
+    if (Case.Message.ends_with("..."))
+      EXPECT_EQ(Message.substr(0, Case.Message.size() - 3), Case.Message.substr(0, Case.Message.size() - 3)) << Message;
+    else
+      EXPECT_EQ(Message, Case.Message);
+    EXPECT_LE(Message.size(), 300u) << Message;
+    EXPECT_TRUE(std::all_of(Message.begin(), Message.end(), [](char C) { return C >= 0x20 && C < 0x7F; })) << Message;
+    EXPECT_EQ(Message.find("cut short") != std::string::npos, std::string(Case.Name) == "cut short") << Message;
+    EXPECT_EQ(Engine.SaveToString(), Text);
+  }
+  // A text beyond the size limit is refused before it is read.
+  const std::string Vast = Text + std::string(InputLimit::SavedGameBytes, '0');
+  EXPECT_EQ(EngineError([&] { Engine.LoadFromString(Vast); }), "The saved game is " + std::to_string(Vast.size()) +
+                                                                    " bytes long, more than the " + std::to_string(InputLimit::SavedGameBytes) +
+                                                                    " bytes a saved game may hold");
+  EXPECT_EQ(Engine.SaveToString(), Text);
 }

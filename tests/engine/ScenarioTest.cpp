@@ -179,7 +179,7 @@ TEST_F(ScenarioTest, RefusedScenariosNameTheLineAndTheFieldAndLeaveTheGameWhole)
       {Two + "ImpulseRate=1\nVictoryCondition=A~1~4~Allies~50~\n", "Scenario line 5, field VictoryCondition: the subject 'Allies' is no nation"},
       {Two + "ImpulseRate=1\nVictoryCondition=A~1~5~B~50~\n", "Scenario line 5, field VictoryCondition: field 3 (Kind): the value 5 is outside 0..4"},
       {Two + "ImpulseRate=1\nRandomEvent=x~111~~0~1~0~0~~~~~~~0~\n",
-       "Scenario line 5, field RandomEvent: field 1 (NationFilter): 'x' is not a valid integer value"},
+       "Scenario line 5, field RandomEvent: field 1 (NationFilter): 'x' is not a number"},
       {Two + "ImpulseRate=1\nRandomEvent=0~111~~6~1~0~0~~~~~~~0~\n",
        "Scenario line 5, field RandomEvent: field 4 (AreaKind): the value 6 is outside 0..5"},
       {Two + "ImpulseRate=1\nRandomEvent=0~111~~5~1~0~0~~~~~1,2,3~~0~\n",
@@ -192,7 +192,7 @@ TEST_F(ScenarioTest, RefusedScenariosNameTheLineAndTheFieldAndLeaveTheGameWhole)
       // Alliance names go into the saved game's values, where ";" and "~" end them.
       {"Alliance=Axis;Pact\n" + Two + "ImpulseRate=1\n", "Scenario line 1, field Alliance: the alliance name 'Axis;Pact' holds \";\" or \"~\""},
       {"NationCount=1\nNation=A,,1,A,0,,,0,0,100,4,1;1e39;\nImpulseRate=1\n",
-       "Scenario line 2, field Nation: '1e39' is out of range for a floating point value"},
+       "Scenario line 2, field Nation: Nation A: the type factor '1e39' is out of range for a floating point value"},
       {"NationCount=1\nNation=A,Allies~1,1,A,0,\nImpulseRate=1\n",
        "Scenario line 2, field Nation: the alliance name 'Allies~1' holds \";\" or \"~\""},
   };
@@ -200,6 +200,14 @@ TEST_F(ScenarioTest, RefusedScenariosNameTheLineAndTheFieldAndLeaveTheGameWhole)
     EXPECT_EQ(EngineError([&] { Engine.ReadScenario(C.Text); }), C.Message) << C.Text;
     ExpectWorldWhole(Before, C.Text);
   }
+  // A scenario beyond its size limit is refused before a line of it is read.
+  const std::string Huge = Two + "ImpulseRate=1\nDescription=" + std::string(InputLimit::ScenarioBytes, 'x') + "\n";
+  EXPECT_EQ(EngineError([&] { Engine.ReadScenario(Huge); }), "The scenario is " + std::to_string(Huge.size()) + " bytes long, more than the " +
+                                                                 std::to_string(InputLimit::ScenarioBytes) + " bytes a scenario may hold");
+  ExpectWorldWhole(Before, "a huge scenario");
+  // Whatever bytes a line holds, the message shows none of them raw.
+  const std::string Binary = EngineError([&] { Engine.ReadScenario("NationCount=\x01\xCE\xCF\n"); });
+  EXPECT_EQ(Binary, "Scenario line 1, field NationCount: '\?\?\?' is not a valid integer value");
   // A file names itself.
   EXPECT_EQ(EngineError([&] { Engine.ReadScenario(Two, "europe.brmscen"); }),
             "Scenario file \"europe.brmscen\", field ImpulseRate: the scenario gives no ImpulseRate");

@@ -717,7 +717,7 @@ TEST_F(UnitTest, ASavedFieldThatCannotBeUsedIsRefusedNamingTheUnit) {
     auto Unit = std::make_unique<TUnit>(Engine);
     EXPECT_EQ(EngineError([&] { Unit->LoadFromString(Case.Text); }), Case.Message) << Case.Text;
   }
-  // A float that is no number is the conversion error.
+  // A float that is no number is refused naming its field.
   auto Unit = std::make_unique<TUnit>(Engine);
-  EXPECT_THROW(Unit->LoadFromString(With(12, "much")), EConvertError);
+  EXPECT_EQ(EngineError([&] { Unit->LoadFromString(With(12, "much")); }), "Unit 0, field 12 (organization): 'much' is not a number");
 }

@@ -207,7 +207,7 @@ TEST_F(ZoneTest, RecordsThatWouldOverrunTheModelAreRefusedNamingTheLine) {
       {"Alba", "Zone=Alba;1;0;0;0;x;0;;7;0", "Scenario line 9, field Zone: Zone Alba: the original owner 7 is no nation"},
       {"Alba", "Zone=Alba;1;0;0;0;x;-1;;;1", "Scenario line 9, field Zone: Zone Alba is a capital without owner"},
       {"Alba", "Zone=Alba;1;0;0;0;x;0;;;0;1;1;2#6#;", "Scenario line 9, field Zone: Zone Alba: the border defence towards zone 6 is no zone"},
-      {"Ferro", "Zone=Ferro;1;0;0;0;x;3;7#3#1#;;0;x", "Scenario line 14, field Zone: 'x' is not a valid floating point value"},
+      {"Ferro", "Zone=Ferro;1;0;0;0;x;3;7#3#1#;;0;x", "Scenario line 14, field Zone: Zone Ferro: the resources 'x' is not a number"},
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(EngineError([&] { LoadWorld(false, WithZoneLine(C.Zone, C.Line)); }), C.Message) << C.Line;
@@ -220,6 +220,24 @@ TEST_F(ZoneTest, RecordsThatWouldOverrunTheModelAreRefusedNamingTheLine) {
   std::string Bad = Saved;
   Bad.replace(Bad.find("~0~0~3~0~"), 9, "~0~9~3~0~");
   EXPECT_EQ(EngineError([&] { Z(zAlba)->LoadFromString(Bad); }), "Zone Alba: the owner 9 is no nation");
+}
+
+// A zone line's unit tallies: up to the limit they are read (a tally named again replaces the
+// first); beyond it the line is refused naming the limit, however long it is (200,000 tallies
+// once took 19 seconds to read).
+TEST_F(ZoneTest, AZoneLineListsNoMoreTalliesThanItsLimit) {
+  const auto Line = [](std::size_t Tallies) {
+    std::string L = "Zone=Alba;1;0;0;0;x;0;";
+    for (std::size_t I = 0; I < Tallies; ++I) L += "0#3#" + std::to_string(I % 50) + "#";
+    return L + ";;0";
+  };
+  LoadWorld(false, WithZoneLine("Alba", Line(InputLimit::ScenarioZoneTallies)));
+  EXPECT_EQ(std::size_t{Z(zAlba)->GetTally(0, utInfantry)}, (InputLimit::ScenarioZoneTallies - 1) % 50);
+  const std::string Limit = std::to_string(InputLimit::ScenarioZoneTallies);
+  for (const std::size_t Tallies : {InputLimit::ScenarioZoneTallies + 1, std::size_t{200000}})
+    EXPECT_EQ(EngineError([&] { LoadWorld(false, WithZoneLine("Alba", Line(Tallies))); }),
+              "Scenario line 9, field Zone: Zone Alba: the unit tallies hold " + std::to_string(3 * Tallies) + " items, more than the " +
+                  std::to_string(3 * InputLimit::ScenarioZoneTallies) + " of " + Limit + " tallies a zone may list");
 }
 
 TEST_F(ZoneTest, ANewScenarioLeavesNothingOfTheLastGameInZonesItDoesNotName) {

@@ -31,6 +31,7 @@
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/EngineTypes.h"
+#include "engine/FieldRanges.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "engine/Unit.h"
@@ -536,14 +537,26 @@ TEST_F(SoloGameTest, ASavedGameThatCannotBeReadOrWrittenIsSaidAndLosesNothing) {
     std::ofstream(Newer, std::ios::binary) << Text;
   }
   const std::string Missing = QDir(Files.path()).filePath("missing.brm").toStdString();
-  for (const std::string& File : {Damaged, Newer, Missing}) {
+  // A file beyond what a saved game may hold.
+  const std::string Vast = QDir(Files.path()).filePath("vast.brm").toStdString();
+  std::ofstream(Vast, std::ios::binary) << std::string(InputLimit::SavedGameBytes + 1, '4');
+  for (const std::string& File : {Damaged, Newer, Missing, Vast}) {
     SCOPED_TRACE(File);
     const std::size_t Before = Prompter.Prompts().size();
     Prompter.ChooseFile(File);
     Click(Main, "btnOpenSavedGame");
     ASSERT_EQ(Prompter.Prompts().size(), Before + 2);
     EXPECT_EQ(Prompter.Prompts().back().Kind, pkMessage);
-    EXPECT_FALSE(Prompter.Prompts().back().Text.empty());
+    // The message names the file.
+    EXPECT_EQ(Prompter.Prompts().back().Text.rfind("The saved game " + File + " cannot be ", 0), 0u) << Prompter.Prompts().back().Text;
+    if (File == Damaged) {
+      EXPECT_EQ(Prompter.Prompts().back().Text, "The saved game " + Damaged + " cannot be loaded: This is no saved game of Brenmoor");
+    }
+    if (File == Vast) {
+      EXPECT_EQ(Prompter.Prompts().back().Text, "The saved game " + Vast + " cannot be loaded: it is " + std::to_string(InputLimit::SavedGameBytes + 1) +
+                                                    " bytes long, more than the " + std::to_string(InputLimit::SavedGameBytes) +
+                                                    " bytes a saved game may hold");
+    }
     EXPECT_EQ(Main.FrontScreen(), Main.pnlTitle());
     EXPECT_FALSE(Main.rte().GetActive());
   }
