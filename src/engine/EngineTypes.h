@@ -86,9 +86,16 @@ inline constexpr std::array<TUnitTypeInfo, UnitTypeCount> UnitTypes{{
 
 inline constexpr std::array<const char*, UnitKindCount> UnitKindNames{"Army", "Air Force", "Navy"};
 
+// The research groups, in the order of their names and of a nation's research lists.
+enum TResearchGroup : std::uint8_t {
+  rgConventionalLand, rgConventionalAir, rgConventionalSea, rgAtomic, rgRadar, rgCodeBreaking, rgJetTechnology,
+  rgRocketTechnology
+};
+
 inline constexpr std::array<const char*, ResearchGroupCount> ResearchGroupNames{
     "Conventional Land", "Conventional Air", "Conventional Sea", "Atomic",
     "Radar",             "Code Breaking",    "Jet Technology",   "Rocket Technology"};
+static_assert(rgRocketTechnology + 1 == ResearchGroupCount, "one name per research group");
 
 // The order codes, 0..43: a unit's current order and the first field of an order record.
 enum TOrderType : std::uint8_t {

@@ -57,7 +57,7 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
       const bool Coastal = Zone.IsCoastal();
       P.BuildFactory = B && N && Zone.GetFactories() < Zone.GetIndustry() && R25;
       P.BuildBorderDefense = B && N && R25;
-      P.BuildRockets = B && N && R25 && !Zone.GetRocketSite() && Current && ResearchComplete(*Current, 7);
+      P.BuildRockets = B && N && R25 && !Zone.GetRocketSite() && Current && ResearchComplete(*Current, rgRocketTechnology);
       P.BuildAirfield = B && N && R25 && !Zone.IsAirfield();
       P.BuildPort = B && N && R25 && !Zone.IsPort() && Coastal;
       P.PortZone = Coastal && N;
