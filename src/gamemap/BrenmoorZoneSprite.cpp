@@ -7,6 +7,7 @@
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
+#include "engine/OrderReach.h"
 #include "foundation/NumberText.h"
 #include "gamemap/GameArt.h"
 #include "sprites/Canvas.h"
@@ -76,7 +77,9 @@ const TDIBCanvas* TBrenmoorZoneSprite::IconCanvas(TIconSheet Sheet) {
   return Sheet < IconSheetCount ? Sheets()[Sheet].get() : nullptr;
 }
 
-std::int32_t TBrenmoorZoneSprite::BandStep(std::int32_t Level) { return (5 - std::clamp(Level, 1, 4)) * 5; }
+std::int32_t TBrenmoorZoneSprite::BandStep(std::int32_t Level) {
+  return (StrongestBorderDefense + 1 - std::clamp(Level, 1, StrongestBorderDefense)) * 5;
+}
 
 void TBrenmoorZoneSprite::DrawOutline(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
   const float KeepX = GetX(), KeepY = GetY();
