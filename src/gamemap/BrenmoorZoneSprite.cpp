@@ -219,8 +219,8 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
 
   Entry(isFactories, 0, 0, IntToStr(Zone.GetFactories()), false);
   if (Zone.GetRichResources() > 1) Entry(isRichResources, 0, 0, IntToStr(Zone.GetRichResources()), false);
-  if (!Engine.HasEngineOption(6) && Zone.IsPort()) Entry(isPort, 0, 0, "", false);
-  if (!Engine.HasEngineOption(5) && Zone.IsAirfield()) Entry(isAirfield, 0, 0, "", false);
+  if (!Engine.HasEngineOption(eoCoastalPorts) && Zone.IsPort()) Entry(isPort, 0, 0, "", false);
+  if (!Engine.HasEngineOption(eoEveryZoneAirfield) && Zone.IsAirfield()) Entry(isAirfield, 0, 0, "", false);
   if (Visible) {
     if (Zone.GetRocketSite()) Entry(isRocketSite, 0, 0, "", false);
     const int Majors = Engine.GetMajorCount();

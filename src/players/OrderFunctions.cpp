@@ -65,7 +65,8 @@ bool DockReaches(TModule& M, TUnit* Unit, TBrenmoorZone* Target) {
   return OrderReach::DockReaches(M.Engine(), Unit->GetZone(), Target);
 }
 
-bool FlagSeven(TModule& M) { return M.Engine().HasEngineOption(7); }
+// The scenario lets the players build.
+bool BuildingAllowed(TModule& M) { return M.Engine().HasEngineOption(eoBuilding); }
 
 bool ResourcesForWork(const TBrenmoorZone* Zone) { return Zone->GetResources() >= TBrenmoorEngine::ImprovementCost; }
 
@@ -322,7 +323,7 @@ bool ReadBuildCounts(const TArgList& A, TUnitKind Kind, std::array<std::int32_t,
 }
 
 void BuildOrder(TModule& M, const TArgList& A, TUnitKind Kind) {
-  if (!FlagSeven(M) || !M.OwnZoneArgument(A, 0)) return;
+  if (!BuildingAllowed(M) || !M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   std::array<std::int32_t, UnitTypeCount> Counts;
   if (!ReadBuildCounts(A, Kind, Counts)) return;
@@ -352,14 +353,14 @@ void OrderBuildAirForce(TModule& M, const TArgList& A, TValue&) { BuildOrder(M, 
 void OrderBuildNavy(TModule& M, const TArgList& A, TValue&) { BuildOrder(M, A, ukNavy); }
 
 void OrderBuildFactory(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   if (!ResourcesForWork(Z) || Z->GetFactories() >= Z->GetIndustry()) return;
   Issue(M, ordBuildFactory, Z->GetIndex());
 }
 
 void OrderBuildBorderDefense(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   if (!ResourcesForWork(Z)) return;
   TBrenmoorZone* Neighbour = M.ValidZoneArgument(A, 1);
@@ -381,7 +382,7 @@ void OrderTargetRocket(TModule& M, const TArgList& A, TValue&) {
 }
 
 void OrderBuildRocket(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   if (!Researched(M.Player(), rgRocketTechnology) || Z->GetRocketSite() || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildRocket, Z->GetIndex());
@@ -390,14 +391,14 @@ void OrderBuildRocket(TModule& M, const TArgList& A, TValue&) {
 void OrderBuildAirfield(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
-  if (Z->IsAirfield() || !FlagSeven(M) || !ResourcesForWork(Z)) return;
+  if (Z->IsAirfield() || !BuildingAllowed(M) || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildAirfield, Z->GetIndex());
 }
 
 void OrderBuildPort(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
-  if (Z->IsPort() || !Z->IsCoastal() || !FlagSeven(M) || !ResourcesForWork(Z)) return;
+  if (Z->IsPort() || !Z->IsCoastal() || !BuildingAllowed(M) || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildPort, Z->GetIndex());
 }
 

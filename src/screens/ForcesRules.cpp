@@ -143,7 +143,7 @@ bool ResearchComplete(const TNation& Nation, std::int32_t Group) {
 
 std::vector<std::int32_t> BuildableTypes(const TBrenmoorEngine& Engine, const TNation& Nation,
                                          const TBrenmoorZone& Zone, TUnitKind Kind) {
-  if (!Engine.HasEngineOption(7) || Zone.GetFactories() <= 0) return {utMerchantShip};
+  if (!Engine.HasEngineOption(eoBuilding) || Zone.GetFactories() <= 0) return {utMerchantShip};
   std::vector<std::int32_t> Types;
   for (std::int32_t T = 0; T < UnitTypeCount; ++T) {
     if (UnitTypes[static_cast<std::size_t>(T)].Kind != Kind) continue;

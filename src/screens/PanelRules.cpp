@@ -46,7 +46,7 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
     P.FactoriesText = IntToStr(Zone.GetFactories()) + " Factories";
     P.Owned = PlayedHere(Zone.GetOwner());
     if (P.Owned) {
-      const bool B = Engine.HasEngineOption(7);
+      const bool B = Engine.HasEngineOption(eoBuilding);
       const bool F = Resources >= 1.0f && Zone.GetFactories() >= 1;
       const bool N = !Zone.GetBuilding();
       const bool R25 = Resources >= ImprovementResources;
