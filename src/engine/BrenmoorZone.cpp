@@ -397,6 +397,6 @@ std::int32_t TBrenmoorZone::GetBuildProgress() const {
   return static_cast<std::int32_t>(FBuildProgress / Total * 100.0);
 }
 
-bool TBrenmoorZone::IsPort() const { return FEngine->HasEngineOption(6) ? IsCoastal() : FPort; }
+bool TBrenmoorZone::IsPort() const { return FEngine->HasEngineOption(eoCoastalPorts) ? IsCoastal() : FPort; }
 
-bool TBrenmoorZone::IsAirfield() const { return FEngine->HasEngineOption(5) || FAirfield; }
+bool TBrenmoorZone::IsAirfield() const { return FEngine->HasEngineOption(eoEveryZoneAirfield) || FAirfield; }

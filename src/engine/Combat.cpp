@@ -60,7 +60,7 @@ float TBrenmoorZone::ShotStrength(const TUnit* A, int T, const TUnit* B, int T2)
     Strength = Strength * (B->GetOrder() == ordRecon || B->GetOrder() == ordBomb ? 0.1f : 0.75f);
   if (TargetAir) {
     const TNation* Owner = A->GetOwner();
-    const float Radar = 1.0f + static_cast<float>(Owner ? Owner->GetResearchLevel(4) : 0) / 10.0f;
+    const float Radar = 1.0f + static_cast<float>(Owner ? Owner->GetResearchLevel(rgRadar) : 0) / 10.0f;
     Strength = Strength * Radar;
   }
   float Defence = B->GetTypeFactor(T2);

@@ -13,13 +13,6 @@
 #include "foundation/NumberText.h"
 #include "foundation/Rounding.h"
 
-namespace {
-
-// The option bit that reports diplomatic actions.
-constexpr int ReportDiplomacyOption = 3;
-
-}  // namespace
-
 // --- Relations ---
 
 void TNation::ReplayRelation(TNation* Other, std::int32_t Value) {
@@ -41,7 +34,7 @@ void TDiplomacyRules::DiplomaticAction(TNation* N, TNation* T, int Action) {
   if (N->GetDiplomaticActions() > 0) N->SetDiplomaticActions(static_cast<std::uint8_t>(N->GetDiplomaticActions() - 1));
   FEngine.AddChange(chDiplomaticActionUsed, N->GetIndex());
   const auto Report = [&](TDiplomacyOutcome Outcome) {
-    if (!FEngine.HasEngineOption(ReportDiplomacyOption)) return;
+    if (!FEngine.HasEngineOption(eoReportDiplomacy)) return;
     const int Code = Outcome;
     FEngine.Fire(FEngine.OnDiplomacy, N, T, Code);
     FEngine.AddChange(chDiplomacy, N->GetIndex(), T->GetIndex(), Code);

@@ -111,14 +111,14 @@ void TEndOfImpulseRules::StormStage() {
 }
 
 void TEndOfImpulseRules::NewStormStage(std::int32_t MapWidth, std::int32_t MapHeight) {
-  if (FEngine.GetRandom().Random(100) >= 5 || !(FEngine.HasEngineOption(1) || FEngine.HasEngineOption(2))) return;
+  if (FEngine.GetRandom().Random(100) >= 5 || !(FEngine.HasEngineOption(eoSnowStorms) || FEngine.HasEngineOption(eoRainStorms))) return;
   auto Storm = std::make_unique<TStorm>(FEngine);
   Storm->Width = FEngine.GetRandom().Random(600) + TStorm::SmallestWidth;
   Storm->Height = FEngine.GetRandom().Random(400) + TStorm::SmallestHeight;
   // A map narrower than the storm and its margin gives no room to choose: the left edge.
   const std::int32_t Room = MapWidth - Storm->Width - 50;
   Storm->X = Room > 0 ? FEngine.GetRandom().Random(Room) : 0;
-  if (FEngine.GetRandom().Random(100) < 50 && FEngine.HasEngineOption(1)) {
+  if (FEngine.GetRandom().Random(100) < 50 && FEngine.HasEngineOption(eoSnowStorms)) {
     Storm->StormType = stSnow;
     const int Month = DecodeDate(FEngine.GetDate()).Month;
     Storm->Y = Month <= 3 || Month >= 10 ? FEngine.GetRandom().Random(100) : Storm->Height - FEngine.GetRandom().Random(100);

@@ -86,9 +86,24 @@ inline constexpr std::array<TUnitTypeInfo, UnitTypeCount> UnitTypes{{
 
 inline constexpr std::array<const char*, UnitKindCount> UnitKindNames{"Army", "Air Force", "Navy"};
 
+// The bits of a scenario's "EngineOptions" (character i+1 of its value sets bit i): snow storms
+// (half the new storms, the others rain), rain storms, diplomatic actions reported to every
+// machine, every zone an airfield, ports wherever land meets the sea, and units, factories and
+// other works built by the players.
+enum TEngineOption : std::uint8_t {
+  eoSnowStorms = 1, eoRainStorms = 2, eoReportDiplomacy = 3, eoEveryZoneAirfield = 5, eoCoastalPorts = 6, eoBuilding = 7
+};
+
+// The research groups, in the order of their names and of a nation's research lists.
+enum TResearchGroup : std::uint8_t {
+  rgConventionalLand, rgConventionalAir, rgConventionalSea, rgAtomic, rgRadar, rgCodeBreaking, rgJetTechnology,
+  rgRocketTechnology
+};
+
 inline constexpr std::array<const char*, ResearchGroupCount> ResearchGroupNames{
     "Conventional Land", "Conventional Air", "Conventional Sea", "Atomic",
     "Radar",             "Code Breaking",    "Jet Technology",   "Rocket Technology"};
+static_assert(rgRocketTechnology + 1 == ResearchGroupCount, "one name per research group");
 
 // The order codes, 0..43: a unit's current order and the first field of an order record.
 enum TOrderType : std::uint8_t {

@@ -114,8 +114,7 @@ public:
   bool GetWrapVertical() const { return FWrapVertical; }
 
   // --- Flags the model reads ---
-  // Bit 5: every zone is an airfield; bit 6: ports follow the map's coastal test; the others
-  // belong to the impulse rules.
+  // The scenario's option bits (TEngineOption).
   std::uint8_t GetEngineOptions() const { return FEngineOptions; }
   void SetEngineOptions(std::uint8_t Value) { FEngineOptions = Value; }
   bool HasEngineOption(int Bit) const { return (FEngineOptions >> Bit) & 1u; }

@@ -12,6 +12,7 @@
 #include "engine/CombatRules.h"
 #include "engine/DiplomacyRules.h"
 #include "engine/OrderCodes.h"
+#include "engine/OrderReach.h"
 #include "engine/OrderRecord.h"
 #include "engine/ResearchRules.h"
 #include "engine/SupplyRules.h"
@@ -106,7 +107,7 @@ public:
   // A unit that the sender owns and that can take the order now.
   R Orders(const TUnit* Unit, TOrderType Order) const {
     if (const R Why = Owns(Unit); Why != Ok) return Why;
-    return Unit->CanTakeOrder().Contains(Order) ? Ok : R::CannotTakeOrder;
+    return OrderReach::MayTake(Unit, Order) ? Ok : R::CannotTakeOrder;
   }
   // Every identifier of the "#"-list a known unit and none twice; the list not empty.
   R ReadUnits(const std::string& List, std::vector<TUnit*>& Units) const {
@@ -144,7 +145,7 @@ TBrenmoorZone* FirstSeaNeighbour(const TBrenmoorZone* Zone) {
 R CheckStop(const TSender& S, TOrderFields& F) {
   const TUnit* U = F.Unit();
   if (const R Why = S.Owns(U); Why != Ok) return Why;
-  return U->GetOrder() == ordNone || U->CanTakeOrder().Contains(ordNone) ? Ok : R::CannotTakeOrder;
+  return U->GetOrder() == ordNone || OrderReach::MayTake(U, ordNone) ? Ok : R::CannotTakeOrder;
 }
 
 R ApplyStop(TBrenmoorEngine& E, TOrderFields& F) {
@@ -613,9 +614,8 @@ R ApplyBorder(TBrenmoorEngine& E, TOrderFields& F) {
   TBrenmoorZone* Neighbour = F.Zone();
   if (!From || !Neighbour) return R::NoSuchZone;
   if (From->GetBuilding()) return R::AlreadyBuilding;
-  const std::int32_t Level = From->GetBorderDefense(Neighbour);
-  if (Level >= 4) return R::AlreadyBuilt;
-  From->SetBorderDefense(Neighbour, Level + 1);
+  if (OrderReach::BorderDefenseAtStrongest(From, Neighbour)) return R::AlreadyBuilt;
+  From->SetBorderDefense(Neighbour, From->GetBorderDefense(Neighbour) + 1);
   From->SetResources(AfterCost(From->GetResources(), TBrenmoorEngine::ImprovementCost));
   E.AddChange(chBorderDefenceBuilt, From->GetIndex(), Neighbour->GetIndex(), From->GetResources());
   return Ok;

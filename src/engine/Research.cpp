@@ -6,17 +6,6 @@
 #include "engine/ResearchRules.h"
 #include "foundation/NumberText.h"
 
-namespace {
-
-constexpr int ResearchConventionalLand = 0;
-constexpr int ResearchConventionalAir = 1;
-constexpr int ResearchConventionalSea = 2;
-constexpr int ResearchRadar = 4;
-constexpr int ResearchCodeBreaking = 5;
-constexpr int ResearchJet = 6;
-
-}  // namespace
-
 void TResearchRules::SetResearchAllocation(TNation* Nation, const std::string& Text) {
   if (!Nation) return;
   TTokenReader Rest(Text);
@@ -28,14 +17,14 @@ bool TResearchRules::AdvanceResearch(TNation* N, int G, std::int32_t Pick) {
   // A negative pick would choose outside the list of types.
   if (!N || G < 0 || G >= ResearchGroupCount || Pick < 0) return false;
   N->SetResearchLevel(G, static_cast<std::uint16_t>(N->GetResearchLevel(G) + 1));
-  if (G <= ResearchConventionalSea) {
+  if (G <= rgConventionalSea) {
     std::vector<int> Types;
     for (int T = 0; T < UnitTypeCount; ++T) {
       const TUnitKind Kind = UnitTypes[static_cast<std::size_t>(T)].Kind;
-      if (G == ResearchConventionalLand && Kind == ukArmy) Types.push_back(T);
-      if (G == ResearchConventionalSea && Kind == ukNavy) Types.push_back(T);
-      if (G == ResearchConventionalAir && Kind == ukAirForce && T != utAtomicBomber &&
-          (T != utJetFighter || N->GetResearchProgress(ResearchJet) >= FEngine.GetResearchCost(ResearchJet)))
+      if (G == rgConventionalLand && Kind == ukArmy) Types.push_back(T);
+      if (G == rgConventionalSea && Kind == ukNavy) Types.push_back(T);
+      if (G == rgConventionalAir && Kind == ukAirForce && T != utAtomicBomber &&
+          (T != utJetFighter || N->GetResearchProgress(rgJetTechnology) >= FEngine.GetResearchCost(rgJetTechnology)))
         Types.push_back(T);
     }
     const int T = Types[static_cast<std::size_t>(Pick) % Types.size()];
@@ -47,7 +36,7 @@ bool TResearchRules::AdvanceResearch(TNation* N, int G, std::int32_t Pick) {
     FEngine.Fire(FEngine.OnUpgradeTech, N, G);
   }
   // Atomic, jet and rocket research stay complete once their cost is reached.
-  if (G <= ResearchConventionalSea || G == ResearchRadar || G == ResearchCodeBreaking) N->SetResearchProgress(G, 0);
+  if (G <= rgConventionalSea || G == rgRadar || G == rgCodeBreaking) N->SetResearchProgress(G, 0);
   return true;
 }
 

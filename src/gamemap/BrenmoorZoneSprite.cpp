@@ -7,6 +7,7 @@
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
+#include "engine/OrderReach.h"
 #include "foundation/NumberText.h"
 #include "gamemap/GameArt.h"
 #include "sprites/Canvas.h"
@@ -76,7 +77,9 @@ const TDIBCanvas* TBrenmoorZoneSprite::IconCanvas(TIconSheet Sheet) {
   return Sheet < IconSheetCount ? Sheets()[Sheet].get() : nullptr;
 }
 
-std::int32_t TBrenmoorZoneSprite::BandStep(std::int32_t Level) { return (5 - std::clamp(Level, 1, 4)) * 5; }
+std::int32_t TBrenmoorZoneSprite::BandStep(std::int32_t Level) {
+  return (StrongestBorderDefense + 1 - std::clamp(Level, 1, StrongestBorderDefense)) * 5;
+}
 
 void TBrenmoorZoneSprite::DrawOutline(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
   const float KeepX = GetX(), KeepY = GetY();
@@ -216,8 +219,8 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
 
   Entry(isFactories, 0, 0, IntToStr(Zone.GetFactories()), false);
   if (Zone.GetRichResources() > 1) Entry(isRichResources, 0, 0, IntToStr(Zone.GetRichResources()), false);
-  if (!Engine.HasEngineOption(6) && Zone.IsPort()) Entry(isPort, 0, 0, "", false);
-  if (!Engine.HasEngineOption(5) && Zone.IsAirfield()) Entry(isAirfield, 0, 0, "", false);
+  if (!Engine.HasEngineOption(eoCoastalPorts) && Zone.IsPort()) Entry(isPort, 0, 0, "", false);
+  if (!Engine.HasEngineOption(eoEveryZoneAirfield) && Zone.IsAirfield()) Entry(isAirfield, 0, 0, "", false);
   if (Visible) {
     if (Zone.GetRocketSite()) Entry(isRocketSite, 0, 0, "", false);
     const int Majors = Engine.GetMajorCount();

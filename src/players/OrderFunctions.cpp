@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/DiplomacyTypes.h"
+#include "engine/OrderReach.h"
 #include "engine/OrderRecord.h"
 #include "engine/UnitRules.h"
 #include "foundation/NumberText.h"
@@ -23,6 +24,12 @@
 namespace {
 
 using TModule = TdmScript;
+// The rules of whether an order may be given, shared with order entry and the host.
+using OrderReach::IsLand;
+using OrderReach::IsLandNeighbour;
+using OrderReach::MayAttack;
+using OrderReach::MayTake;
+using OrderReach::OwnerAlliedWith;
 
 // --- Writing an order ---
 
@@ -39,49 +46,32 @@ void ChargeZoneUnits(TModule& M, const TBrenmoorZone* Zone) { M.Charge(static_ca
 
 // --- Common checks ---
 
-bool MayTake(const TUnit* Unit, TOrderType Code) { return Unit->CanTakeOrder().Contains(Code); }
-
 // The own unit of argument 0 that may take the order (it becomes CurrentUnit), or nullptr.
 TUnit* OwnUnitFor(TModule& M, const TArgList& Args, TOrderType Code) {
   if (!M.OwnUnitArgument(Args, 0)) return nullptr;
   return MayTake(M.CurrentUnit, Code) ? M.CurrentUnit : nullptr;
 }
 
-bool Land(const TBrenmoorZone* Zone) { return Zone->GetSea() == 0; }
-
-// The nation may attack the zone (an unowned zone too); false without a nation.
-bool Attackable(const TNation* Nation, const TBrenmoorZone* Zone) { return Nation && Nation->CanAttackZone(Zone); }
-
-// Whether the zone's owner is allied with the nation (false for an unowned zone).
-bool OwnerAlliedWith(const TBrenmoorZone* Zone, const TNation* Nation) {
-  return Zone->GetOwner() && Nation && Zone->GetOwner()->IsAlliedWith(Nation);
-}
-
 // The steps between the zones are at most Reach (a path search, which the run pays for).
 bool WithinReach(TModule& M, TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Reach) {
   M.Charge(M.PathSearchSteps());
-  return From->GetTrueDistance(To) <= Reach;
+  return OrderReach::WithinRange(From, To, Reach);
 }
 
-// The cost of the path from the unit's zone to the target with the engine's dock and bombard
-// step costs.
-std::int32_t DockPathCost(TModule& M, TUnit* Unit, TBrenmoorZone* Target) {
+// The unit reaches the target by a dock or bombard path from its zone (a path search, which the
+// run pays for).
+bool DockReaches(TModule& M, TUnit* Unit, TBrenmoorZone* Target) {
   M.Charge(M.PathSearchSteps());
-  TBrenmoorEngine& E = M.Engine();
-  E.SetPathMode(1);
-  struct TReset {
-    TBrenmoorEngine& E;
-    ~TReset() { E.SetPathMode(0); }
-  } Reset{E};
-  return E.FindPathCost(Unit->GetZone(), Target);
+  return OrderReach::DockReaches(M.Engine(), Unit->GetZone(), Target);
 }
 
-bool FlagSeven(TModule& M) { return M.Engine().HasEngineOption(7); }
+// The scenario lets the players build.
+bool BuildingAllowed(TModule& M) { return M.Engine().HasEngineOption(eoBuilding); }
 
 bool ResourcesForWork(const TBrenmoorZone* Zone) { return Zone->GetResources() >= TBrenmoorEngine::ImprovementCost; }
 
 // The player's progress in the research group reaches the group's threshold.
-bool Researched(const TNation* Player, int Group) {
+bool Researched(const TNation* Player, TResearchGroup Group) {
   return Player->GetResearchProgress(Group) >= DefaultResearchCosts[static_cast<std::size_t>(Group)];
 }
 
@@ -139,8 +129,8 @@ void OrderUnitDock(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordDock);
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!Land(Z) || Z->IsEnemyOf(M.Player()) || !Z->IsPort()) return;
-  if (DockPathCost(M, U, Z) >= 2000) return;
+  if (!IsLand(Z) || Z->IsEnemyOf(M.Player()) || !Z->IsPort()) return;
+  if (!DockReaches(M, U, Z)) return;
   Issue(M, ordDock, Z->GetIndex(), U->ID);
 }
 
@@ -161,9 +151,9 @@ void OrderUnitEmbark(TModule& M, const TArgList& A, TValue&) {
   if (!U) return;
   TUnit* T = M.UnitArgument(A, 1);
   TBrenmoorZone* TZ = T->GetZone();
-  if (!TZ || !U->GetZone() || Land(TZ)) return;
+  if (!TZ || !U->GetZone() || IsLand(TZ)) return;
   if (!T->GetOwner() || !T->GetOwner()->IsAlliedWith(U->GetOwner())) return;
-  if (!TZ->IsNeighbour(U->GetZone())) return;
+  if (!OrderReach::IsSeaNeighbour(TZ, U->GetZone())) return;
   const std::int32_t Room = T->GetTransportRoom();
   if (Room <= 0 || Room < U->GetTransportWeight()) return;
   Issue(M, ordEmbark, TZ->GetIndex(), U->ID, T->ID);
@@ -173,8 +163,8 @@ void OrderUnitDisembark(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordDisembark);
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!U->GetZone() || !Z->IsNeighbour(U->GetZone()) || !Land(Z)) return;
-  if (!Attackable(U->GetOwner(), Z) && !OwnerAlliedWith(Z, U->GetOwner())) return;
+  if (!U->GetZone() || !IsLandNeighbour(Z, U->GetZone())) return;
+  if (!OrderReach::MayLandOn(U->GetOwner(), Z)) return;
   Issue(M, ordDisembark, Z->GetIndex(), U->ID);
 }
 
@@ -191,8 +181,8 @@ void OrderUnitInvade(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = M.CurrentUnit;
   TBrenmoorZone* Z = TargetAtLeastZero(M, A, 1);
   if (!Z || !MayTake(U, ordInvade)) return;
-  if (!Land(Z) || !U->GetZone() || !Z->IsNeighbour(U->GetZone()) || !Z->GetOwner()) return;
-  if (!Attackable(U->GetOwner(), Z)) return;
+  if (!U->GetZone() || !IsLandNeighbour(Z, U->GetZone()) || !Z->GetOwner()) return;
+  if (!MayAttack(U->GetOwner(), Z)) return;
   Issue(M, ordInvade, Z->GetIndex(), U->ID);
 }
 
@@ -225,7 +215,7 @@ void OrderUnitAirStrike(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Z = TargetAtLeastZero(M, A, 1);
   if (!Z || !MayTake(U, ordAirStrike) || !U->GetZone()) return;
   if (!WithinReach(M, Z, U->GetZone(), U->GetRange())) return;
-  if (!Attackable(U->GetOwner(), Z)) return;
+  if (!MayAttack(U->GetOwner(), Z)) return;
   Issue(M, ordAirStrike, Z->GetIndex(), U->ID);
 }
 
@@ -234,7 +224,7 @@ void OrderUnitBomb(TModule& M, const TArgList& A, TValue&) {
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
   if (!U->GetZone() || !WithinReach(M, Z, U->GetZone(), U->GetRange())) return;
-  if (!Land(Z) || !Attackable(U->GetOwner(), Z)) return;
+  if (!IsLand(Z) || !MayAttack(U->GetOwner(), Z)) return;
   Issue(M, ordBomb, Z->GetIndex(), U->ID);
 }
 
@@ -242,8 +232,8 @@ void OrderUnitBombard(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordBombard);
   if (!U) return;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!Land(Z) || !Attackable(U->GetOwner(), Z) || !U->GetZone()) return;
-  if (DockPathCost(M, U, Z) >= 2000) return;
+  if (!IsLand(Z) || !MayAttack(U->GetOwner(), Z) || !U->GetZone()) return;
+  if (!DockReaches(M, U, Z)) return;
   Issue(M, ordBombard, Z->GetIndex(), U->ID);
 }
 
@@ -286,10 +276,10 @@ void OrderUnitDisembarkAll(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnUnitArgument(A, 0)) return;
   TUnit* Transport = M.CurrentUnit;
   TBrenmoorZone* Z = M.ValidZoneArgument(A, 1);
-  if (!Land(Z) || !Transport->GetZone() || !Z->IsNeighbour(Transport->GetZone())) return;
+  if (!Transport->GetZone() || !IsLandNeighbour(Z, Transport->GetZone())) return;
   for (int I = 0; I < Transport->GetBoardedCount(); ++I) {
     const TUnit* Cargo = Transport->GetBoarded(I);
-    if (Attackable(Cargo->GetOwner(), Z) || OwnerAlliedWith(Z, Cargo->GetOwner()))
+    if (OrderReach::MayLandOn(Cargo->GetOwner(), Z))
       Issue(M, ordDisembark, Z->GetIndex(), Cargo->ID);
   }
 }
@@ -333,7 +323,7 @@ bool ReadBuildCounts(const TArgList& A, TUnitKind Kind, std::array<std::int32_t,
 }
 
 void BuildOrder(TModule& M, const TArgList& A, TUnitKind Kind) {
-  if (!FlagSeven(M) || !M.OwnZoneArgument(A, 0)) return;
+  if (!BuildingAllowed(M) || !M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   std::array<std::int32_t, UnitTypeCount> Counts;
   if (!ReadBuildCounts(A, Kind, Counts)) return;
@@ -344,8 +334,8 @@ void BuildOrder(TModule& M, const TArgList& A, TUnitKind Kind) {
       if (T != utMerchantShip && Counts[static_cast<std::size_t>(T)] > 0) return;
   }
   if (Kind == ukAirForce) {
-    if (!Researched(Player, 6)) Counts[utJetFighter] = 0;
-    if (!Researched(Player, 3)) Counts[utAtomicBomber] = 0;
+    if (!Researched(Player, rgJetTechnology)) Counts[utJetFighter] = 0;
+    if (!Researched(Player, rgAtomic)) Counts[utAtomicBomber] = 0;
   }
   std::int64_t Cost = 0;
   std::string Text;
@@ -363,18 +353,18 @@ void OrderBuildAirForce(TModule& M, const TArgList& A, TValue&) { BuildOrder(M, 
 void OrderBuildNavy(TModule& M, const TArgList& A, TValue&) { BuildOrder(M, A, ukNavy); }
 
 void OrderBuildFactory(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   if (!ResourcesForWork(Z) || Z->GetFactories() >= Z->GetIndustry()) return;
   Issue(M, ordBuildFactory, Z->GetIndex());
 }
 
 void OrderBuildBorderDefense(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
   if (!ResourcesForWork(Z)) return;
   TBrenmoorZone* Neighbour = M.ValidZoneArgument(A, 1);
-  if (!Z->IsNeighbour(Neighbour) || Z->GetBorderDefense(Neighbour) >= 4) return;
+  if (!OrderReach::MayRaiseBorderDefense(Z, Neighbour)) return;
   Issue(M, ordBuildBorder, Z->GetIndex(), Neighbour->GetIndex());
 }
 
@@ -383,32 +373,32 @@ void OrderTargetRocket(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Site = M.CurrentZone;
   if (!Site->GetRocketSite()) return;
   TBrenmoorZone* Target = M.ValidZoneArgument(A, 1);
-  if (!Land(Target)) return;
-  if (Target != Site && !Attackable(Site->GetOwner(), Target)) return;
+  if (!IsLand(Target)) return;
+  if (Target != Site && !MayAttack(Site->GetOwner(), Target)) return;
   M.Charge(M.PathSearchSteps());
-  if (Site->GetTrueDistance(Target) >= 6) return;
+  if (!OrderReach::RocketsReach(Site, Target)) return;
   // The rules read the target first, then the site.
   Issue(M, ordTargetRockets, Target->GetIndex(), Site->GetIndex());
 }
 
 void OrderBuildRocket(TModule& M, const TArgList& A, TValue&) {
-  if (!M.OwnZoneArgument(A, 0) || !FlagSeven(M)) return;
+  if (!M.OwnZoneArgument(A, 0) || !BuildingAllowed(M)) return;
   TBrenmoorZone* Z = M.CurrentZone;
-  if (!Researched(M.Player(), 7) || Z->GetRocketSite() || !ResourcesForWork(Z)) return;
+  if (!Researched(M.Player(), rgRocketTechnology) || Z->GetRocketSite() || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildRocket, Z->GetIndex());
 }
 
 void OrderBuildAirfield(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
-  if (Z->IsAirfield() || !FlagSeven(M) || !ResourcesForWork(Z)) return;
+  if (Z->IsAirfield() || !BuildingAllowed(M) || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildAirfield, Z->GetIndex());
 }
 
 void OrderBuildPort(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Z = M.CurrentZone;
-  if (Z->IsPort() || !Z->IsCoastal() || !FlagSeven(M) || !ResourcesForWork(Z)) return;
+  if (Z->IsPort() || !Z->IsCoastal() || !BuildingAllowed(M) || !ResourcesForWork(Z)) return;
   Issue(M, ordBuildPort, Z->GetIndex());
 }
 
@@ -419,7 +409,7 @@ void OrderZoneConsolidate(TModule& M, const TArgList& A, TValue&) {
   TNation* Player = M.Player();
   ChargeZoneUnits(M, Z);
   for (TUnitKind Kind : {ukArmy, ukNavy, ukAirForce}) {
-    if (Kind == ukArmy && !Land(Z)) continue;
+    if (Kind == ukArmy && !IsLand(Z)) continue;
     std::string List;
     for (int I = 0; I < Z->GetUnitCount(); ++I) {
       const TUnit* U = Z->GetUnit(I);
@@ -545,7 +535,7 @@ void FindClosestEnemyZone(TModule& M, const TArgList& A, TValue& Result) {
       for (int I = 0; I < Z->NeighbourCount(); ++I) {
         auto* N = static_cast<TBrenmoorZone*>(Z->GetNeighbour(I));
         if ((N->GetSea() != 0) == Sea) M.NextRing.push_back(N);
-        if (Land(N) && Player->CanAttackZone(N)) {
+        if (IsLand(N) && MayAttack(Player, N)) {
           Result = TValue(N->GetIndex());
           M.SearchRing.clear();
           M.NextRing.clear();

@@ -143,12 +143,12 @@ bool ResearchComplete(const TNation& Nation, std::int32_t Group) {
 
 std::vector<std::int32_t> BuildableTypes(const TBrenmoorEngine& Engine, const TNation& Nation,
                                          const TBrenmoorZone& Zone, TUnitKind Kind) {
-  if (!Engine.HasEngineOption(7) || Zone.GetFactories() <= 0) return {utMerchantShip};
+  if (!Engine.HasEngineOption(eoBuilding) || Zone.GetFactories() <= 0) return {utMerchantShip};
   std::vector<std::int32_t> Types;
   for (std::int32_t T = 0; T < UnitTypeCount; ++T) {
     if (UnitTypes[static_cast<std::size_t>(T)].Kind != Kind) continue;
-    if (T == utAtomicBomber && !ResearchComplete(Nation, 3)) continue;
-    if (T == utJetFighter && !ResearchComplete(Nation, 6)) continue;
+    if (T == utAtomicBomber && !ResearchComplete(Nation, rgAtomic)) continue;
+    if (T == utJetFighter && !ResearchComplete(Nation, rgJetTechnology)) continue;
     Types.push_back(T);
   }
   return Types;

@@ -16,13 +16,11 @@
 
 namespace {
 
-bool Land(const TBrenmoorZone* Zone) { return Zone->GetSea() == 0; }
-bool Sea(const TBrenmoorZone* Zone) { return Zone->GetSea() != 0; }
-
-// Whether the zone's owner is allied with the nation (false for an unowned zone).
-bool OwnerAlliedWith(const TBrenmoorZone* Zone, const TNation* Nation) {
-  return Zone->GetOwner() && Nation && Zone->GetOwner()->IsAlliedWith(Nation);
-}
+using OrderReach::IsLand;
+using OrderReach::IsLandNeighbour;
+using OrderReach::IsSea;
+using OrderReach::IsSeaNeighbour;
+using OrderReach::OwnerAlliedWith;
 
 bool AlliedOwners(const TUnit* Unit, const TNation* Nation) {
   return Unit->GetOwner() && Nation && Unit->GetOwner()->IsAlliedWith(Nation);
@@ -96,11 +94,11 @@ TOrderPrompt TOrderEntry::EnterMode(TOrderMode Mode, bool ClockActive) {
     FRoutePoints.clear();
     return Prompt;
   }
-  if (Mode == omPatrol || Mode == omRecon) FRoutePoints.assign(1, FSelectedZone);
+  if (Mode == omPatrol || Mode == omRecon) FRoutePoints.assign(1, FSelection->Zone);
   if (const std::int32_t Factor = RangeFactor(Mode); Factor > 0) {
     std::int32_t Lowest = 0;
     bool Any = false;
-    for (const TUnit* Unit : FSelectedUnits) {
+    for (const TUnit* Unit : FSelection->Units) {
       Lowest = Any ? std::min<std::int32_t>(Lowest, Unit->GetRange()) : Unit->GetRange();
       Any = true;
     }
@@ -109,15 +107,15 @@ TOrderPrompt TOrderEntry::EnterMode(TOrderMode Mode, bool ClockActive) {
   Prompt.Text = PromptText(Mode, FOrderRange);
   if (Mode == omEmbark || Mode == omIntercept) Prompt.TargetList = true;
   if (Mode == omRebase) {
-    const bool CarrierCapable = !FSelectedUnits.empty() &&
-                                std::all_of(FSelectedUnits.begin(), FSelectedUnits.end(),
+    const bool CarrierCapable = !FSelection->Units.empty() &&
+                                std::all_of(FSelection->Units.begin(), FSelection->Units.end(),
                                             [](const TUnit* Unit) { return Unit->IsCarrierCapable(); });
     FRebaseBases = CarrierCapable ? rbLandAndCarriers : rbLand;
     Prompt.TargetList = FRebaseBases == rbLandAndCarriers;
   }
   if (Mode == omRouteResources) {
     Prompt.RouteQuantity = true;
-    Prompt.QuantityMax = FSelectedZone ? static_cast<std::int32_t>(std::trunc(FSelectedZone->GetResources())) : 0;
+    Prompt.QuantityMax = FSelection->Zone ? static_cast<std::int32_t>(std::trunc(FSelection->Zone->GetResources())) : 0;
     FRouteQuantity = Prompt.QuantityMax;
   }
   return Prompt;
@@ -125,7 +123,7 @@ TOrderPrompt TOrderEntry::EnterMode(TOrderMode Mode, bool ClockActive) {
 
 std::vector<std::string> TOrderEntry::EachUnit(int Code, const TBrenmoorZone* Zone) const {
   std::vector<std::string> Records;
-  for (const TUnit* Unit : FSelectedUnits)
+  for (const TUnit* Unit : FSelection->Units)
     Records.push_back(OrderRecord::OrderText(static_cast<TOrderType>(Code), Zone->GetIndex(), Unit->ID));
   return Records;
 }
@@ -145,30 +143,11 @@ TOrderStep TOrderEntry::Leave(std::vector<std::string> Records) {
   return Step;
 }
 
-bool TOrderEntry::MayAttack(const TBrenmoorZone* Zone) const { return FCurrentNation && FCurrentNation->CanAttackZone(Zone); }
+bool TOrderEntry::MayAttack(const TBrenmoorZone* Zone) const { return OrderReach::MayAttack(FSelection->CurrentNation, Zone); }
 
 std::string TOrderEntry::InvasionRefusal(const TBrenmoorZone* Zone) const {
-  const TNation* Owner = FirstUnit() ? FirstUnit()->GetOwner() : FCurrentNation;
+  const TNation* Owner = FirstUnit() ? FirstUnit()->GetOwner() : FSelection->CurrentNation;
   return (Owner ? Owner->GetName() : std::string()) + " does not support an invasion of " + Zone->GetName();
-}
-
-std::int32_t TOrderEntry::MovePathCost(TBrenmoorZone* Zone) {
-  TUnit* Unit = FirstUnit();
-  TZoneMap* Map = FEngine->GetZoneMap();
-  if (!Unit || !Map) return TZoneMap::UnreachablePathCost;
-  TUnit* Before = FEngine->GetPathUnit();
-  Unit->FindPathTo(Zone);
-  const std::int32_t Cost = Map->PathCost();
-  FEngine->SetPathUnit(Before);
-  return Cost;
-}
-
-std::int32_t TOrderEntry::DockPathCost(TBrenmoorZone* From, TBrenmoorZone* To) {
-  const std::int32_t Before = FEngine->GetPathMode();
-  FEngine->SetPathMode(1);
-  const std::int32_t Cost = FEngine->FindPathCost(From, To);
-  FEngine->SetPathMode(Before);
-  return Cost;
 }
 
 TOrderStep TOrderEntry::OfferTargets(std::vector<TUnit*> Targets, const char* NoneText) {
@@ -190,15 +169,15 @@ TOrderStep TOrderEntry::OfferTargets(std::vector<TUnit*> Targets, const char* No
 }
 
 TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
-  TBrenmoorZone* S = FSelectedZone;
+  TBrenmoorZone* S = FSelection->Zone;
   if (!Z || !S || FMode == omNone) return {};
   TUnit* U0 = FirstUnit();
   switch (FMode) {
   case omNone:
     return {};
   case omMove:
-    if (MovePathCost(Z) < UnreachableMoveCost) return Leave(EachUnit(ordMove, Z));
-    if (Land(Z) && Z->IsNeighbour(S) && MayAttack(Z) && !S->GetEmbattled()) {
+    if (OrderReach::MoveReaches(*FEngine, U0, Z)) return Leave(EachUnit(ordMove, Z));
+    if (IsLandNeighbour(Z, S) && MayAttack(Z) && !S->GetEmbattled()) {
       TOrderStep Step;
       Step.Question = "Invade " + Z->GetName() + "?";
       Step.YesRecords = EachUnit(ordInvade, Z);
@@ -208,13 +187,13 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
   case omEmbark:
   case omIntercept: {
     const bool Embark = FMode == omEmbark;
-    if (!Sea(Z) || (Embark && !Z->IsNeighbour(S))) {
+    if (Embark ? !IsSeaNeighbour(Z, S) : !IsSea(Z)) {
       TOrderStep Step = Refuse(Embark ? "You can only Embark onto a Fleet that is next to your Army"
                                       : "Select an enemy Fleet in a Sea Zone");
       Step.HideTargets = true;
       return Step;
     }
-    const TNation* Side = U0 ? U0->GetOwner() : FCurrentNation;
+    const TNation* Side = U0 ? U0->GetOwner() : FSelection->CurrentNation;
     std::vector<TUnit*> Targets;
     for (int I = 0; I < Z->GetUnitCount(); ++I) {
       TUnit* T = Z->GetUnit(I);
@@ -224,22 +203,22 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
                         Embark ? "There are no friendly Fleets in this Zone" : "There are no enemy Fleets in this Zone");
   }
   case omDisembark:
-    if (!Land(Z) || !Z->IsNeighbour(S)) return Refuse("You can only Disembark onto a Land Zone next to your Army");
-    if (!MayAttack(Z) && !OwnerAlliedWith(Z, FCurrentNation)) return Refuse(InvasionRefusal(Z));
+    if (!IsLandNeighbour(Z, S)) return Refuse("You can only Disembark onto a Land Zone next to your Army");
+    if (!OrderReach::MayLandOn(FSelection->CurrentNation, Z)) return Refuse(InvasionRefusal(Z));
     return Leave(EachUnit(ordDisembark, Z));
   case omInvade:
-    if (!Land(Z) || !Z->IsNeighbour(S) || OwnerAlliedWith(Z, FCurrentNation))
+    if (!IsLandNeighbour(Z, S) || OwnerAlliedWith(Z, FSelection->CurrentNation))
       return Refuse("You can only invade an adjacent enemy Land Zone");
     if (!MayAttack(Z)) return Refuse(InvasionRefusal(Z));
     return Leave(EachUnit(ordInvade, Z));
   case omDock:
-    for (const TUnit* Unit : FSelectedUnits)
-      if (!Land(Z) || !Z->IsAlliedTo(Unit->GetOwner())) return Refuse("You can only Dock into a friendly Land Zone");
+    for (const TUnit* Unit : FSelection->Units)
+      if (!IsLand(Z) || !Z->IsAlliedTo(Unit->GetOwner())) return Refuse("You can only Dock into a friendly Land Zone");
     if (!Z->IsPort()) return Refuse("This Zone does not contain a Port");
-    if (DockPathCost(Z, S) >= UnreachableDockCost) return Refuse("Unit cannot reach the Destination Zone");
+    if (!OrderReach::DockReaches(*FEngine, Z, S)) return Refuse("Unit cannot reach the Destination Zone");
     return Leave(EachUnit(ordDock, Z));
   case omPatrol: {
-    if (!Sea(Z) || FRoutePoints.empty() || !Z->IsNeighbour(FRoutePoints.back()))
+    if (FRoutePoints.empty() || !IsSeaNeighbour(Z, FRoutePoints.back()))
       return Refuse("The Patrol route must be a series of connected Sea Zones");
     FRoutePoints.push_back(Z);
     TOrderStep Step;
@@ -252,44 +231,44 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
       Step.FocusQuantity = true;
       return Step;
     }
-    if (!Land(Z) || Z == S) return Refuse("This is not a Friendly Land Zone");
-    if (FEngine->FindPathCost(Z, S) >= UnreachableMoveCost) return Refuse("Unit cannot reach the Destination Zone");
+    if (!IsLand(Z) || Z == S) return Refuse("This is not a Friendly Land Zone");
+    if (!OrderReach::RouteReaches(*FEngine, Z, S)) return Refuse("Unit cannot reach the Destination Zone");
     return Leave({OrderRecord::OrderText(ordRoute, S->GetIndex(), Z->GetIndex(), FRouteQuantity)});
   }
   case omAutoRoute: {
-    const bool Target = Z == S || (Land(Z) && Z->GetOwner() && S->GetOwner() && Z->GetOwner()->IsAlliedWith(S->GetOwner()) &&
+    const bool Target = Z == S || (IsLand(Z) && Z->GetOwner() && S->GetOwner() && Z->GetOwner()->IsAlliedWith(S->GetOwner()) &&
                                    (Z->IsNeighbour(S) || (Z->IsCoastal() && S->IsCoastal())));
     if (!Target) return Refuse("This is not an Adjacent Friendly Land Zone");
     return Leave({OrderRecord::OrderText(ordAutoRoute, S->GetIndex(), Z->GetIndex())});
   }
   case omBorderDefense: {
     if (!Z->IsNeighbour(S)) return Refuse("This Zone is not Adjacent");
-    if (S->GetBorderDefense(Z) >= StrongestBorderDefense)
+    if (OrderReach::BorderDefenseAtStrongest(S, Z))
       return Refuse("You have already built the strongest possible Defense on this Border");
     TOrderStep Step = Leave({OrderRecord::OrderText(ordBuildBorder, S->GetIndex(), Z->GetIndex())});
     Step.HideBorderDefense = true;
     return Step;
   }
   case omAirStrike:
-    if (Z->GetTrueDistance(S) > FOrderRange) return Refuse("This Zone is too far from your Base");
+    if (!OrderReach::WithinRange(Z, S, FOrderRange)) return Refuse("This Zone is too far from your Base");
     if (!MayAttack(Z)) return Refuse(InvasionRefusal(Z));
     return Leave(EachUnit(ordAirStrike, Z));
   case omRebase:
-    if (Z->GetTrueDistance(S) > FOrderRange) return Refuse("This Zone is too far from your current position");
-    if (Sea(Z)) {
+    if (!OrderReach::WithinRange(Z, S, FOrderRange)) return Refuse("This Zone is too far from your current position");
+    if (IsSea(Z)) {
       if (FRebaseBases != rbLandAndCarriers) return Refuse("Bombers cannot base on Carriers");
-      const TNation* Side = U0 ? U0->GetOwner() : FCurrentNation;
+      const TNation* Side = U0 ? U0->GetOwner() : FSelection->CurrentNation;
       std::vector<TUnit*> Targets;
       for (int I = 0; I < Z->GetUnitCount(); ++I)
         if (TUnit* T = Z->GetUnit(I); T->GetKind() == ukNavy && AlliedOwners(T, Side)) Targets.push_back(T);
       return OfferTargets(std::move(Targets), "There are no friendly Carriers in this Sea Zone");
     }
-    if (!OwnerAlliedWith(Z, FCurrentNation)) return Refuse("This is not an Allied Land Zone");
+    if (!OwnerAlliedWith(Z, FSelection->CurrentNation)) return Refuse("This is not an Allied Land Zone");
     if (!Z->IsAirfield()) return Refuse("This Zone does not contain an Airfield");
     return Leave(EachUnit(ordRebase, Z));
   case omBomb:
-    if (Z->GetTrueDistance(S) > FOrderRange) return Refuse("This Zone is too far from your Base");
-    if (!Land(Z)) return Refuse("You can only Bomb enemy Land Zones");
+    if (!OrderReach::WithinRange(Z, S, FOrderRange)) return Refuse("This Zone is too far from your Base");
+    if (!IsLand(Z)) return Refuse("You can only Bomb enemy Land Zones");
     if (!MayAttack(Z)) return Refuse(InvasionRefusal(Z));
     return Leave(EachUnit(ordBomb, Z));
   case omRecon: {
@@ -303,17 +282,17 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
     return Step;
   }
   case omBombard:
-    if (!Land(Z)) return Refuse("This is not an Enemy Land Zone");
-    if (DockPathCost(Z, S) >= UnreachableDockCost) return Refuse("Unit cannot reach the Destination Zone");
+    if (!IsLand(Z)) return Refuse("This is not an Enemy Land Zone");
+    if (!OrderReach::DockReaches(*FEngine, Z, S)) return Refuse("Unit cannot reach the Destination Zone");
     if (!MayAttack(Z)) return Refuse(InvasionRefusal(Z));
     return Leave(EachUnit(ordBombard, Z));
   case omAimRockets:
     if (Z == S) return Leave({OrderRecord::OrderText(ordTargetRockets, S->GetIndex(), S->GetIndex())});
-    if (!Land(Z) || !MayAttack(Z)) return Refuse("This is not an Enemy Land Zone");
-    if (Z->GetTrueDistance(S) > RocketReach) return Refuse("This Zone is too far for your Rockets to reach");
+    if (!IsLand(Z) || !MayAttack(Z)) return Refuse("This is not an Enemy Land Zone");
+    if (!OrderReach::RocketsReach(Z, S)) return Refuse("This Zone is too far for your Rockets to reach");
     return Leave({OrderRecord::OrderText(ordTargetRockets, Z->GetIndex(), S->GetIndex())});
   case omPortZone:
-    if (!Sea(Z) || !Z->IsNeighbour(S)) return Refuse("This is not an adjacent Sea Zone");
+    if (!IsSeaNeighbour(Z, S)) return Refuse("This is not an adjacent Sea Zone");
     return Leave({OrderRecord::OrderText(ordPortZone, S->GetIndex(), Z->GetIndex())});
   }
   return {};
@@ -327,8 +306,8 @@ TOrderStep TOrderEntry::FitTarget(TUnit* T, std::int32_t Need, std::int32_t Room
     Step.HideError = HideError;
   } else if (Room > 0) {
     Step.Question = Question;
-    Step.YesRecords = {OrderRecord::OrderText(static_cast<TOrderType>(DivideCode), FSelectedZone->GetIndex(),
-                                              T->GetZone()->GetIndex(), T->ID, UnitListText(FSelectedUnits))};
+    Step.YesRecords = {OrderRecord::OrderText(static_cast<TOrderType>(DivideCode), FSelection->Zone->GetIndex(),
+                                              T->GetZone()->GetIndex(), T->ID, UnitListText(FSelection->Units))};
   } else {
     return Refuse(Full);
   }
@@ -336,12 +315,12 @@ TOrderStep TOrderEntry::FitTarget(TUnit* T, std::int32_t Need, std::int32_t Room
 }
 
 TOrderStep TOrderEntry::TargetClick(TUnit* T) {
-  if (!T || !FSelectedZone) return {};
+  if (!T || !FSelection->Zone) return {};
   TOrderStep Step;
   switch (FMode) {
   case omEmbark: {
     std::int32_t Weight = 0;
-    for (const TUnit* Unit : FSelectedUnits) Weight += Unit->GetTransportWeight();
+    for (const TUnit* Unit : FSelection->Units) Weight += Unit->GetTransportWeight();
     return FitTarget(T, Weight, T->GetTransportRoom(), ordEmbarkDivide, "Divide this Unit and board as many troops as possible?",
                      "The Transports in this Fleet are already full", true);
   }
@@ -351,7 +330,7 @@ TOrderStep TOrderEntry::TargetClick(TUnit* T) {
   case omRebase: {
     if (T->GetCount(utCarrier) == 0) return Refuse("There are no Carriers in this Fleet");
     std::int32_t Planes = 0;
-    for (const TUnit* Unit : FSelectedUnits) Planes += Unit->GetTotalCount();
+    for (const TUnit* Unit : FSelection->Units) Planes += Unit->GetTotalCount();
     return FitTarget(T, Planes, T->GetCarrierRoom(), ordRebaseDivide, "Divide this Unit and land as many planes as possible?",
                      "The Carriers in this Fleet are already full", false);
   }
@@ -365,23 +344,23 @@ TOrderStep TOrderEntry::Proceed(TUnit* T) {
   switch (FMode) {
   case omEmbark:
     if (T)
-      for (const TUnit* Unit : FSelectedUnits)
+      for (const TUnit* Unit : FSelection->Units)
         Records.push_back(OrderRecord::OrderText(ordEmbark, T->GetZone()->GetIndex(), Unit->ID, T->ID));
     break;
   case omIntercept:
     if (T)
-      for (const TUnit* Unit : FSelectedUnits) Records.push_back(OrderRecord::OrderText(ordIntercept, Unit->ID, T->ID));
+      for (const TUnit* Unit : FSelection->Units) Records.push_back(OrderRecord::OrderText(ordIntercept, Unit->ID, T->ID));
     break;
   case omPatrol:
   case omRecon: {
     const TOrderType Code = FMode == omPatrol ? ordPatrol : ordRecon;
     const std::string Route = RouteText(FRoutePoints);
-    for (const TUnit* Unit : FSelectedUnits) Records.push_back(OrderRecord::OrderText(Code, Unit->ID, Route));
+    for (const TUnit* Unit : FSelection->Units) Records.push_back(OrderRecord::OrderText(Code, Unit->ID, Route));
     break;
   }
   case omRebase:
     if (T)
-      for (const TUnit* Unit : FSelectedUnits)
+      for (const TUnit* Unit : FSelection->Units)
         Records.push_back(OrderRecord::OrderText(ordRebaseCarrier, T->GetZone()->GetIndex(), Unit->ID, T->ID));
     break;
   default:
@@ -399,15 +378,15 @@ std::optional<std::string> UnitNameRefusal(const std::string& Name) {
 
 std::vector<std::string> TOrderEntry::EachUnitAlone(int Code) const {
   std::vector<std::string> Records;
-  for (const TUnit* Unit : FSelectedUnits) Records.push_back(OrderRecord::OrderText(static_cast<TOrderType>(Code), Unit->ID));
+  for (const TUnit* Unit : FSelection->Units) Records.push_back(OrderRecord::OrderText(static_cast<TOrderType>(Code), Unit->ID));
   return Records;
 }
 
 TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
   TDirectStep Step;
-  const TBrenmoorZone* S = FSelectedZone;
+  const TBrenmoorZone* S = FSelection->Zone;
   const std::int32_t Zone = S ? S->GetIndex() : -1;
-  const std::int32_t Nation = FCurrentNation ? FCurrentNation->GetIndex() : -1;
+  const std::int32_t Nation = FSelection->CurrentNation ? FSelection->CurrentNation->GetIndex() : -1;
   // Orders of the selected zone or the current nation need them.
   const auto Zoned = [&](std::string Record) {
     if (S) Step.Records.push_back(std::move(Record));
@@ -419,7 +398,7 @@ TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
     break;
   case doLaunch: Step.Records = EachUnitAlone(ordLaunch); break;
   case doRetreat: Step.Records = EachUnitAlone(ordRetreat); break;
-  case doMerge: Zoned(OrderRecord::OrderText(ordMerge, Zone, UnitListText(FSelectedUnits))); break;
+  case doMerge: Zoned(OrderRecord::OrderText(ordMerge, Zone, UnitListText(FSelection->Units))); break;
   case doConsolidate:
     // One merge per kind of unit, of all the current nation's units of that kind here.
     if (!S) break;
@@ -427,7 +406,7 @@ TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
       std::vector<TUnit*> Units;
       for (int I = 0; I < S->GetUnitCount(); ++I) {
         TUnit* Unit = S->GetUnit(I);
-        if (Unit->GetKind() == Kind && FCurrentNation && Unit->GetOwner() == FCurrentNation) Units.push_back(Unit);
+        if (Unit->GetKind() == Kind && FSelection->CurrentNation && Unit->GetOwner() == FSelection->CurrentNation) Units.push_back(Unit);
       }
       if (!Units.empty()) Step.Records.push_back(OrderRecord::OrderText(ordMerge, Zone, UnitListText(Units)));
     }
@@ -437,7 +416,7 @@ TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
     if (S) Step.Records = EachUnit(ordRebase, S);
     break;
   case doAtomic:
-    if (S && FCurrentNation) Step.Records.push_back(OrderRecord::OrderText(ordAtomicBomb, Nation, Zone));
+    if (S && FSelection->CurrentNation) Step.Records.push_back(OrderRecord::OrderText(ordAtomicBomb, Nation, Zone));
     break;
   case doReturnToBase:
     Step.Records = EachUnitAlone(ordReturnToBase);
@@ -471,7 +450,7 @@ TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
   case doKamakaze: Step.Records = EachUnitAlone(ordKamakaze); break;
   case doGlobalRoute: Zoned(OrderRecord::OrderText(ordGlobalRoute, Zone, Depth)); break;
   case doGlobalClear:
-    if (FCurrentNation) Step.Records.push_back(OrderRecord::OrderText(ordGlobalClear, Nation));
+    if (FSelection->CurrentNation) Step.Records.push_back(OrderRecord::OrderText(ordGlobalClear, Nation));
     break;
   }
   return Step;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/OrderReach.h"
+#include "screens/GameSelection.h"
+
 class TBrenmoorEngine;
 class TBrenmoorZone;
 class TNation;
@@ -21,14 +24,6 @@ enum TOrderMode : std::uint8_t {
   omAutoRoute, omBorderDefense, omAirStrike, omRebase, omBomb, omRecon, omBombard, omAimRockets, omPortZone
 };
 inline constexpr int OrderModeCount = 18;
-
-// Path costs at which a zone counts as unreachable: moves and resource routes, and the dock and
-// bombard paths that search in the engine's path mode.
-inline constexpr std::int32_t UnreachableMoveCost = 1000;
-inline constexpr std::int32_t UnreachableDockCost = 2000;
-// How far rockets reach, and the strongest border defence.
-inline constexpr std::int32_t RocketReach = 5;
-inline constexpr std::int32_t StrongestBorderDefense = 4;
 
 // What entering a mode shows.
 struct TOrderPrompt {
@@ -90,16 +85,22 @@ struct TDirectStep {
 
 class TOrderEntry {
 public:
-  explicit TOrderEntry(TBrenmoorEngine& Engine) : FEngine(&Engine) {}
+  // Orders for the game screen's selection, read as it stands at each click (an impulse that
+  // moves the selected units' zone moves the zone the orders start from too).
+  TOrderEntry(TBrenmoorEngine& Engine, TGameSelection& Selection) : FEngine(&Engine), FSelection(&Selection) {}
+  // Orders for a selection of its own, set through the setters below.
+  explicit TOrderEntry(TBrenmoorEngine& Engine) : FEngine(&Engine), FSelection(&FOwnSelection) {}
+  TOrderEntry(const TOrderEntry&) = delete;
+  TOrderEntry& operator=(const TOrderEntry&) = delete;
 
   // --- The selection the orders are for ---
   TOrderMode Mode() const { return FMode; }
-  TBrenmoorZone* SelectedZone() const { return FSelectedZone; }
-  void SetSelectedZone(TBrenmoorZone* Zone) { FSelectedZone = Zone; }
-  TNation* CurrentNation() const { return FCurrentNation; }
-  void SetCurrentNation(TNation* Nation) { FCurrentNation = Nation; }
-  const std::vector<TUnit*>& SelectedUnits() const { return FSelectedUnits; }
-  void SetSelectedUnits(std::vector<TUnit*> Units) { FSelectedUnits = std::move(Units); }
+  TBrenmoorZone* SelectedZone() const { return FSelection->Zone; }
+  void SetSelectedZone(TBrenmoorZone* Zone) { FSelection->Zone = Zone; }
+  TNation* CurrentNation() const { return FSelection->CurrentNation; }
+  void SetCurrentNation(TNation* Nation) { FSelection->CurrentNation = Nation; }
+  const std::vector<TUnit*>& SelectedUnits() const { return FSelection->Units; }
+  void SetSelectedUnits(std::vector<TUnit*> Units) { FSelection->Units = std::move(Units); }
   const std::vector<TBrenmoorZone*>& RoutePoints() const { return FRoutePoints; }
   std::int32_t OrderRange() const { return FOrderRange; }
   // The resources to route (the window's quantity box).
@@ -142,16 +143,15 @@ private:
                        const char* Full, bool HideError) const;
   // The target list filled with Targets, the first judged, a single fitting target sent.
   TOrderStep OfferTargets(std::vector<TUnit*> Targets, const char* NoneText);
+  // The current nation may attack the zone.
   bool MayAttack(const TBrenmoorZone* Zone) const;
-  std::int32_t MovePathCost(TBrenmoorZone* Zone);
-  std::int32_t DockPathCost(TBrenmoorZone* From, TBrenmoorZone* To);
-  TUnit* FirstUnit() const { return FSelectedUnits.empty() ? nullptr : FSelectedUnits.front(); }
+  TUnit* FirstUnit() const { return FSelection->Units.empty() ? nullptr : FSelection->Units.front(); }
 
   TBrenmoorEngine* FEngine;
+  // The selection read: the game screen's, or FOwnSelection.
+  TGameSelection FOwnSelection;
+  TGameSelection* FSelection;
   TOrderMode FMode = omNone;
-  TBrenmoorZone* FSelectedZone = nullptr;
-  TNation* FCurrentNation = nullptr;
-  std::vector<TUnit*> FSelectedUnits;
   std::vector<TBrenmoorZone*> FRoutePoints;
   std::int32_t FOrderRange = 0;
   std::int32_t FRouteQuantity = 0;

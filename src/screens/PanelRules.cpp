@@ -46,7 +46,7 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
     P.FactoriesText = IntToStr(Zone.GetFactories()) + " Factories";
     P.Owned = PlayedHere(Zone.GetOwner());
     if (P.Owned) {
-      const bool B = Engine.HasEngineOption(7);
+      const bool B = Engine.HasEngineOption(eoBuilding);
       const bool F = Resources >= 1.0f && Zone.GetFactories() >= 1;
       const bool N = !Zone.GetBuilding();
       const bool R25 = Resources >= ImprovementResources;
@@ -57,7 +57,7 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
       const bool Coastal = Zone.IsCoastal();
       P.BuildFactory = B && N && Zone.GetFactories() < Zone.GetIndustry() && R25;
       P.BuildBorderDefense = B && N && R25;
-      P.BuildRockets = B && N && R25 && !Zone.GetRocketSite() && Current && ResearchComplete(*Current, 7);
+      P.BuildRockets = B && N && R25 && !Zone.GetRocketSite() && Current && ResearchComplete(*Current, rgRocketTechnology);
       P.BuildAirfield = B && N && R25 && !Zone.IsAirfield();
       P.BuildPort = B && N && R25 && !Zone.IsPort() && Coastal;
       P.PortZone = Coastal && N;

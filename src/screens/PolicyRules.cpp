@@ -39,7 +39,7 @@ std::string ResearchProgressText(std::int32_t Progress, std::int32_t Cost) {
   return IntToStr(std::min<std::int64_t>(Percent, 100)) + "%";
 }
 
-bool IsCompletingResearchGroup(std::int32_t Group) { return Group == 3 || Group == 6 || Group == 7; }
+bool IsCompletingResearchGroup(std::int32_t Group) { return Group == rgAtomic || Group == rgJetTechnology || Group == rgRocketTechnology; }
 
 bool IsUpgradeResearchGroup(std::int32_t Group) { return Group >= 0 && Group < ResearchGroupCount && !IsCompletingResearchGroup(Group); }
 
@@ -71,4 +71,4 @@ std::string FormationText(const std::array<std::optional<std::int32_t>, UnitType
   return Text;
 }
 
-bool JetFormationShown(const TNation& Nation) { return ResearchComplete(Nation, 6); }
+bool JetFormationShown(const TNation& Nation) { return ResearchComplete(Nation, rgJetTechnology); }

@@ -52,9 +52,6 @@ namespace {
 constexpr const char* MakerWebAddress = "http://www.quillfen.example";
 Q_LOGGING_CATEGORY(DataLog, "brenmoor.data")
 
-// The research group whose levels decide whether an enemy's allied chat is read.
-constexpr int CodeBreakingGroup = 5;
-
 const char* const ListStyle =
     "color: rgb(0,255,0); background: black; border: 1px solid rgb(0,128,0);"
     "selection-background-color: rgb(0,96,0); selection-color: rgb(255,255,0);";
@@ -572,8 +569,9 @@ void TLobbyScreen::vexilDataReceived(const std::string& Text, const std::string&
 bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
   const TNation* Current = FMain.selection().CurrentNation;
   if (!Current) return false;
-  return ::CanDecodeEnemyChat(Current->GetResearchLevel(CodeBreakingGroup),
-                              Sender.GetResearchLevel(CodeBreakingGroup), EffectsRandom().Random(100));
+  // The levels of Code Breaking decide whether an enemy's allied chat is read.
+  return ::CanDecodeEnemyChat(Current->GetResearchLevel(rgCodeBreaking), Sender.GetResearchLevel(rgCodeBreaking),
+                              EffectsRandom().Random(100));
 }
 
 void TLobbyScreen::SendGameResult() {

@@ -257,7 +257,7 @@ static_assert(AimRocketsButton < UnitButtons.size() && DivideButton < UnitButton
 }  // namespace
 
 TOrdersPanel::TOrdersPanel(TfrmMain& Main, TElasticPanel& Game, QTabWidget& Pages, TGameBars& Bars)
-    : FMain(Main), FBars(Bars), FPages(Pages), FEntry(std::make_unique<TOrderEntry>(Main.brm())) {
+    : FMain(Main), FBars(Bars), FPages(Pages), FEntry(std::make_unique<TOrderEntry>(Main.brm(), Main.selection())) {
   TZoneSpriteSurface& Surface = FMain.surface();
   Surface.AfterSpriteRender = [this](TSpriteSurface&, TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
     surfaceAfterSpriteRender(Canvas, DIBCanvas);
@@ -476,19 +476,11 @@ void TOrdersPanel::ShowOrderPrompt(bool Prompt) {
   }
 }
 
-void TOrdersPanel::ShareSelection() {
-  const TGameSelection& Selection = FMain.selection();
-  FEntry->SetSelectedZone(Selection.Zone);
-  FEntry->SetSelectedUnits(Selection.Units);
-  FEntry->SetCurrentNation(Selection.CurrentNation);
-}
-
 void TOrdersPanel::EnterOrderMode(int Mode) {
   if (Mode < 0 || Mode >= OrderModeCount) return;
   FRouteQtyLabel->hide();
   FRouteQty->hide();
   FOrderError->hide();
-  ShareSelection();
   const TOrderPrompt Prompt = FEntry->EnterMode(static_cast<TOrderMode>(Mode), FMain.rte().GetActive());
   if (Prompt.Refused) return;
   FRoutePoints = FEntry->RoutePoints();
@@ -549,7 +541,6 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
     if (Selected && Selected->GetZoneSprite()) Selected->GetZoneSprite()->SetSelected(false);
     Selected = Zone;
     if (Zone->GetZoneSprite()) Zone->GetZoneSprite()->SetSelected(true);
-    FEntry->SetSelectedZone(Zone);
     UpdateInfoPanels();
     // The zone's first unit is chosen, as if clicked in the list.
     if (FUnits->count() > 0) {
@@ -637,10 +628,8 @@ void TOrdersPanel::UpdateZoneTab() {
 }
 
 TUnit* TOrdersPanel::SelectedUnit(int Index) const {
-  int Seen = 0;
-  for (int I = 0; I < FUnits->count(); ++I)
-    if (FUnits->item(I)->isSelected() && Seen++ == Index) return FUnits->Units(I);
-  return nullptr;
+  const std::vector<TUnit*>& Selected = FMain.selection().Units;
+  return Index >= 0 && static_cast<std::size_t>(Index) < Selected.size() ? Selected[static_cast<std::size_t>(Index)] : nullptr;
 }
 
 int TOrdersPanel::SelectedUnitCount() const { return static_cast<int>(FMain.selection().Units.size()); }
@@ -667,7 +656,6 @@ void TOrdersPanel::lbUnitsClick() {
         FBars.Nations->setCurrentIndex(static_cast<int>(I));
         FMain.cmbCurrentNationClick(static_cast<int>(I));
       }
-  FEntry->SetSelectedUnits(Selected);
   UpdateUnitPanel();
 }
 
@@ -718,7 +706,6 @@ void TOrdersPanel::btnOrderProceedClick() {
 }
 
 void TOrdersPanel::DirectOrderClick(TDirectOrder Order, QWidget* Button) {
-  ShareSelection();
   const TDirectStep Step = FEntry->Direct(Order, FGlobalRouteDepth->value());
   if (Step.HideButton) Button->hide();
   if (Step.LeaveMode) EnterOrderMode(omNone);
@@ -889,7 +876,6 @@ void TOrdersPanel::brmRemoveUnit(TUnit* Unit) {
   const auto Gone = std::find(Selected.begin(), Selected.end(), Unit);
   if (Gone == Selected.end()) return;
   Selected.erase(Gone);
-  FEntry->SetSelectedUnits(Selected);
   {
     const QSignalBlocker Quiet(FForces);
     for (int I = FForces->count() - 1; I >= 0; --I)

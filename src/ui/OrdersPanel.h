@@ -84,7 +84,7 @@ public:
   // The units list's selection changed: the selected units and their forces follow it, and a
   // unit of another nation played here makes that nation current.
   void lbUnitsClick();
-  // The unit of the Index-th selected line of the units list (nullptr when fewer are selected).
+  // The Index-th selected unit, in the units list's order (nullptr when fewer are selected).
   TUnit* SelectedUnit(int Index) const;
   int SelectedUnitCount() const;
   // The order buttons that the selected zone and units allow.
@@ -136,8 +136,6 @@ private:
   void ShowOrderPrompt(bool Prompt);
   // The zone tab for the selected zone.
   void UpdateZoneTab();
-  // The window's selection and current nation handed to the order entry.
-  void ShareSelection();
 
   TfrmMain& FMain;
   TGameBars& FBars;

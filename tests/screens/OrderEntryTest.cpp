@@ -340,6 +340,24 @@ TEST_F(OrderEntryTest, APortZoneIsAnAdjacentSeaZone) {
   ExpectSent(Click("Baltic Sea"), {rec::PortZone(Idx("Berlin"), Idx("Baltic Sea"))}, Entry);
 }
 
+TEST_F(OrderEntryTest, AModeLeftOpenAcrossAnImpulseStartsFromWhereTheSelectionNowStands) {
+  // The game screen's selection, which the entry reads at every click rather than copying it.
+  TGameSelection Selection;
+  TOrderEntry Shared(G.Engine, Selection);
+  TUnit* Army = Starting("Berlin", ukArmy);
+  Shared.SetCurrentNation(G.Nation("Germany"));
+  Shared.SetSelectedZone(G.Zone("Berlin"));
+  Shared.SetSelectedUnits({Army});
+  EXPECT_EQ(Selection.Zone, G.Zone("Berlin"));
+  EXPECT_EQ(Selection.Units, std::vector<TUnit*>{Army});
+  ASSERT_FALSE(Shared.EnterMode(omInvade, true).Refused);
+  ASSERT_FALSE(G.Zone("Denmark")->IsNeighbour(G.Zone("Berlin")));
+  ExpectRefused(Shared.ZoneClick(G.Zone("Denmark")), "You can only invade an adjacent enemy Land Zone", Shared, omInvade);
+  // An impulse takes the army to Hamburg and the selected zone follows it, the mode still open.
+  Selection.Zone = G.Zone("Hamburg");
+  ExpectSent(Shared.ZoneClick(G.Zone("Denmark")), {rec::Invade(Army, Idx("Denmark"))}, Shared);
+}
+
 TEST_F(OrderEntryTest, AClickOutsideAnOrderModeSendsNothing) {
   Entry.SetSelectedZone(G.Zone("Berlin"));
   const TOrderStep Step = Click("Ruhr");

@@ -631,6 +631,31 @@ TEST_F(OrderEntryWindowTest, AnOrderModeEndsWhenTheGameClosesOrASelectedUnitLeav
   EXPECT_TRUE(Main.findChild<QWidget*>("pageControls")->isVisible());
 }
 
+TEST_F(OrderEntryWindowTest, AnOrderModeLeftOpenAcrossAnImpulseStartsFromTheZoneTheSelectionFollowed) {
+  TfrmMain& Main = StartGame();
+  Main.rte().SetActive(true);
+  TBrenmoorZone* Berlin = Zone(Main, "Berlin");
+  TBrenmoorZone* Hamburg = Zone(Main, "Hamburg");
+  TBrenmoorZone* Denmark = Zone(Main, "Denmark");
+  ASSERT_FALSE(Denmark->IsNeighbour(Berlin));
+  Main.Orders().surfaceZoneClick(Berlin);
+  TUnit* Army = Berlin->GetUnit(0);
+  Select(Main, {Army});
+  Click(Main, "btnInvade");
+  ASSERT_EQ(Main.Orders().OrderMode(), omInvade);
+
+  // The impulse takes the army to Hamburg, and the selected zone follows it with the mode open
+  // (as the game does after each impulse: the selection moves, then the panels are refreshed).
+  Army->MoveToZone(Hamburg, mmImpulse);
+  Main.selection().Zone = Hamburg;
+  Main.Orders().UpdateInfoPanels();
+  ASSERT_EQ(Main.Orders().OrderMode(), omInvade);
+  // Denmark lies next to Hamburg, where the army now stands, though not next to Berlin.
+  Main.Orders().surfaceZoneClick(Denmark);
+  EXPECT_EQ(Orders(Main), std::vector<std::string>{rec::Invade(Army, Denmark->GetIndex())});
+  EXPECT_EQ(Main.Orders().OrderMode(), omNone);
+}
+
 TEST_F(OrderEntryWindowTest, TheBannerIsDrawnOverTheMap) {
   TfrmMain& Main = StartGame();
   Main.Orders().scrollerCenter();
