@@ -10,6 +10,7 @@
 #include "engine/ExecutionRules.h"
 #include "engine/OrderRecord.h"
 #include "engine/OrderRules.h"
+#include "engine/SavedFields.h"
 #include "engine/UnitRules.h"
 #include "foundation/NumberText.h"
 
@@ -22,8 +23,11 @@ void TBrenmoorEngine::OrderStage() {
     ProcessPendingMessages();
     TOrderRefusal Why = CheckOrder(Order.Record, Order.Sender);
     if (Why == TOrderRefusal::None) Why = ApplyOrder(Order.Record);
+    // The log names who sent the order and shows its record printable and cut short: a record
+    // comes from the network and may hold any byte, a NUL included, and any length.
     if (Why != TOrderRefusal::None && FLogRefusals)
-      FRefusalLog.push_back(Order.Record + " refused: " + std::string(OrderRefusalText(Why)));
+      FRefusalLog.push_back(PrintableText(Order.Sender, 40) + ": " + PrintableText(Order.Record, 200) +
+                            " refused: " + std::string(OrderRefusalText(Why)));
   }
 }
 

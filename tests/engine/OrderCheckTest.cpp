@@ -250,7 +250,8 @@ TEST(OrderCheckTest, EachCodesWriterWritesTheShapeItsDescriptionNames) {
 }
 
 // The host's log of refused records is off unless asked for; on, it names each record the
-// impulse refused or that did nothing, with the reason, and none that acted.
+// impulse refused or that did nothing, with its sender and the reason, and none that acted. A
+// record's bytes are shown printable: a NUL from the network does not cut the line short.
 TEST(OrderCheckTest, TheHostLogsRefusedRecordsWithTheirReasonsOnlyWhenAsked) {
   for (const bool Logging : {false, true}) {
     SCOPED_TRACE(Logging);
@@ -263,11 +264,13 @@ TEST(OrderCheckTest, TheHostLogsRefusedRecordsWithTheirReasonsOnlyWhenAsked) {
     W.Engine().QueueOrder("39;0;Old|Guard;", "Ann");
     W.Engine().QueueOrder("20;0;", "Ann");
     W.Engine().QueueOrder("20;0;", "Ann");
+    W.Engine().QueueOrder(std::string("1;1;\0\x1b;", 7), "Eve\n");
     W.Engine().SetImpulse(4);
     W.Z(kzAlba)->SetFactories(W.Z(kzAlba)->GetIndustry() - 1);
     W.Engine().ProcessImpulse();
-    const TRecords Refused = {"1;1;0; refused: not the sender's", "39;0;Old|Guard; refused: a field holds a message delimiter",
-                              "20;0; refused: already built"};
+    const TRecords Refused = {"Bob: 1;1;0; refused: not the sender's",
+                              "Ann: 39;0;Old|Guard; refused: a field holds a message delimiter",
+                              "Ann: 20;0; refused: already built", "Eve?: 1;1;??; refused: a field is no number"};
     EXPECT_EQ(W.Engine().GetRefusalLog(), Logging ? Refused : TRecords());
     W.Engine().SetImpulseUsers(nullptr);
   }

@@ -150,9 +150,9 @@ TEST(GameStartTest, TheHostileThirdPlayersOrdersAreRefusedOnTheHostAndTheGameGoe
   EXPECT_EQ(Renamed, Italian);
   EXPECT_GT(Italian, 0);
   EXPECT_GT(W.N("United States")->GetRelation(W.N("France")), -100);
-  // Each refused record is in the log with its reason.
+  // Each refused record is in the log with its sender and its reason.
   const auto& Log = E.GetRefusalLog();
-  EXPECT_NE(std::find(Log.begin(), Log.end(), "28;6;4; refused: " + std::string(OrderRefusalText(TOrderRefusal::NotTheSenders))),
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "cy: 28;6;4; refused: " + std::string(OrderRefusalText(TOrderRefusal::NotTheSenders))),
             Log.end());
   EXPECT_EQ(static_cast<int>(Log.size()), 400 - Italian + 1);
 }

@@ -442,7 +442,7 @@ TEST_F(SoloGameTest, TheRulesRefusalsOfOrdersAreLoggedOnlyWhenAskedFor) {
   RunImpulses(Main, 1, ImpulsesRun);
   ASSERT_FALSE(Log.Lines.empty());
   EXPECT_TRUE(std::any_of(Log.Lines.begin(), Log.Lines.end(),
-                          [&](const std::string& Line) { return Line.rfind(Refused + " refused: ", 0) == 0; }))
+                          [&](const std::string& Line) { return Line.find(": " + Refused + " refused: ") != std::string::npos; }))
       << Log.Lines.front();
   Main.game().CloseGame();
 }
