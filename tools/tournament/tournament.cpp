@@ -5,6 +5,7 @@
 //   brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]
 //                       [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]
 //                       [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]
+//                       [--trace-wars]
 //
 // --script is the script of every major power (the program folder's "Default.brmai" unless
 // given). With --versus the game is a match: in games of even seed the powers named by --side
@@ -12,7 +13,8 @@
 // games of odd seed the other way round. A game ends when the scenario names a winner or after
 // --impulses impulses (1000 unless given). --guest replays every game on a second machine and
 // checks that both stay the same game. --slow lists every turn of a script that took longer than
-// MS milliseconds.
+// MS milliseconds. --trace-wars lists every relation that falls to war with the two change
+// records before it, which tell what brought it.
 //
 // Per game and power the table gives the orders by kind, the units built by type, the armies
 // that embarked and the landings on enemy shores (disembarking into a zone that was not the
@@ -20,7 +22,8 @@
 // script's errors; the summary adds them up per power over all games, and with --versus sums
 // each script's industry share and counts the games each script and each side led.
 //
-// Every run ends with the match: how the games ended, which great powers fell, how many pairs
+// Every run ends with the match: how the games ended, which great powers fell (their capital
+// taken, or reduced to the share that a conquest condition of the scenario asks), how many pairs
 // of great powers were at war at impulses 60, 120 and 240 (averaged over the games that got
 // there), in how many games each unit type was built, the turn time, and with --versus the
 // games each script led on industry with a 95 % interval (Wilson) of the --versus script's
@@ -73,6 +76,8 @@ struct TOptions {
   std::set<std::string> Side{"Germany", "Italy", "Japan"};
   bool Guest = false;
   bool Quiet = false;
+  // Every declaration of war between great powers or by a minor nation, with the records before it.
+  bool TraceWars = false;
   // Turns slower than this many milliseconds are listed (0: none).
   double Slow = 0;
 };
@@ -233,7 +238,8 @@ private:
 constexpr const char* UsageText =
     "usage: brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]\n"
     "                           [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]\n"
-    "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n";
+    "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n"
+    "                           [--trace-wars]\n";
 
 // A whole number of an option, at least Least; anything else stops with the option named.
 template <class TNumber>
@@ -275,6 +281,7 @@ TOptions ReadOptions(int Argc, char** Argv) {
     }
     else if (A == "--guest") O.Guest = true;
     else if (A == "--quiet") O.Quiet = true;
+    else if (A == "--trace-wars") O.TraceWars = true;
     else if (A == "--side") {
       O.Side.clear();
       std::stringstream S(Value());
@@ -344,6 +351,18 @@ std::string HowWon(TBrenmoorEngine& E, const std::string& Winner) {
   return "?";
 }
 
+// The great power whose reduction won the game for Winner: the subject of its conquest
+// condition that holds now ("" when it won otherwise).
+std::string ReducedPower(TBrenmoorEngine& E, const std::string& Winner) {
+  for (int I = 0; I < E.GetVictoryConditionCount(); ++I) {
+    const TVictoryCondition* C = E.GetVictoryCondition(I);
+    if (C->Winner != Winner || C->Kind != 2) continue;
+    const TNation* N = E.FindNation(C->Subject);
+    if (N && N->GetWorldDomination() <= C->Target) return N->GetName();
+  }
+  return "";
+}
+
 struct TPowerFigures {
   std::string Script;
   // Played by the first script (--script), not by --versus.
@@ -395,6 +414,21 @@ struct TGameResult {
   int VersusShare = 0;
 };
 
+// Each relation of the impulse that fell to war, with the two records before it: what the
+// rules did that brought it (an invasion's arrival, a diplomatic report, a bombing), or else the
+// drift of relations towards a friend's.
+void TraceWars(const TBrenmoorEngine& E, int Impulse, const std::vector<std::string>& Records) {
+  for (std::size_t I = 0; I < Records.size(); ++I) {
+    const std::vector<std::string> F = RecordFields(Records[I]);
+    if (FieldNumber(F, 0) != chRelation || FieldNumber(F, 3, 0) != -100) continue;
+    const TNation* A = E.GetNation(FieldNumber(F, 1));
+    const TNation* B = E.GetNation(FieldNumber(F, 2));
+    std::printf("  impulse %d (%s): %s at war with %s; before: %s | %s\n", Impulse, LongDateToStr(E.GetDate()).c_str(),
+                A ? A->GetName().c_str() : "?", B ? B->GetName().c_str() : "?", I >= 2 ? Records[I - 2].c_str() : "",
+                I >= 1 ? Records[I - 1].c_str() : "");
+  }
+}
+
 // The impulses at which the pairs of great powers at war are counted.
 constexpr std::array<int, 3> WarImpulses{60, 120, 240};
 
@@ -442,6 +476,7 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     Counter.Before(E);
     const std::string Fault = Game.RunImpulse(I % 25 == 0);
     Counter.After(E, Game.Host().Sink.Records, Plays);
+    if (O.TraceWars) TraceWars(E, I, Game.Host().Sink.Records);
     // What the players would be told, once per power and error.
     for (const TBrainReport& Report : Game.Reports) {
       const int N = Report.Nation ? Report.Nation->GetIndex() : -1;
@@ -489,6 +524,10 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     if (E.GetWinnerNation() || !E.GetWinnerName().empty()) {
       R.Winner = E.GetWinnerNation() ? E.GetWinnerNation()->GetName() : E.GetWinnerName();
       R.How = HowWon(E, R.Winner);
+      // A great power reduced to the share of a conquest condition is counted as fallen.
+      const std::string Reduced = ReducedPower(E, R.Winner);
+      if (!Reduced.empty() && std::none_of(R.Fallen.begin(), R.Fallen.end(), [&](const auto& F) { return F.first == Reduced; }))
+        R.Fallen.emplace_back(Reduced, I);
       break;
     }
   }
