@@ -5,7 +5,7 @@
 //   brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]
 //                       [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]
 //                       [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]
-//                       [--trace-wars]
+//                       [--trace-wars] [--paired]
 //
 // --script is the script of every major power (the program folder's "Default.brmai" unless
 // given). With --versus the game is a match: in games of even seed the powers named by --side
@@ -32,8 +32,11 @@
 //
 // --variants plays --script against each of the files that follow it (up to the next option),
 // one match each over the same seeds, and prints the match's line per variant: how to tell
-// whether a change of a script is better. --jobs N plays the games in N worker processes; the
-// tables of single games are then left out and the run prints the matches only.
+// whether a change of a script is better. --paired plays each seed twice, each script taking the
+// side once, so that what a seed's dice give a side weighs the same for both scripts (with one
+// game a seed, a set of seeds in which the side leads more often in games of odd seed favours
+// the script that plays it there). --jobs N plays the games in N worker processes; the tables of
+// single games are then left out (also with --paired) and the run prints the matches only.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -73,6 +76,8 @@ struct TOptions {
   std::filesystem::path Versus;
   std::vector<std::filesystem::path> Variants;
   int Jobs = 1;
+  // Each seed played twice, the side taken by each script in turn.
+  bool Paired = false;
   std::set<std::string> Side{"Germany", "Italy", "Japan"};
   bool Guest = false;
   bool Quiet = false;
@@ -239,7 +244,7 @@ constexpr const char* UsageText =
     "usage: brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]\n"
     "                           [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]\n"
     "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n"
-    "                           [--trace-wars]\n";
+    "                           [--trace-wars] [--paired]\n";
 
 // A whole number of an option, at least Least; anything else stops with the option named.
 template <class TNumber>
@@ -282,6 +287,7 @@ TOptions ReadOptions(int Argc, char** Argv) {
     else if (A == "--guest") O.Guest = true;
     else if (A == "--quiet") O.Quiet = true;
     else if (A == "--trace-wars") O.TraceWars = true;
+    else if (A == "--paired") O.Paired = true;
     else if (A == "--side") {
       O.Side.clear();
       std::stringstream S(Value());
@@ -445,7 +451,8 @@ int PairsAtWar(const TBrenmoorEngine& E) {
   return Pairs;
 }
 
-TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
+// The first script plays the side in games of even seed, unless the game says otherwise.
+TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed, std::optional<bool> ScriptOnSide = std::nullopt) {
   TComputerGame Game(Seed, O.Guest, World);
   TBrenmoorEngine& E = Game.Host().Engine();
   const int Majors = std::min(E.GetMajorCount(), 7);
@@ -453,7 +460,7 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   for (int N = 0; N < Majors; ++N) {
     TPowerFigures& P = Powers[static_cast<std::size_t>(N)];
     P.OnSide = O.Side.count(E.GetNation(N)->GetName()) > 0;
-    const bool Challenger = O.Versus.empty() || (P.OnSide == (Seed % 2 == 0));
+    const bool Challenger = O.Versus.empty() || (P.OnSide == ScriptOnSide.value_or(Seed % 2 == 0));
     const std::filesystem::path& File = Challenger ? O.Script : O.Versus;
     P.Script = ScriptName(File);
     P.Challenger = Challenger;
@@ -788,6 +795,20 @@ struct TMatch {
   }
 };
 
+// The games of a match: each seed once, its parity choosing the side of the first script, or
+// with --paired twice, the first script on the side and then the other.
+std::vector<std::pair<std::uint64_t, bool>> MatchGames(const TOptions& O) {
+  std::vector<std::pair<std::uint64_t, bool>> Games;
+  for (int G = 0; G < O.Seeds; ++G) {
+    const std::uint64_t Seed = O.FirstSeed + static_cast<std::uint64_t>(G);
+    if (O.Paired) {
+      Games.emplace_back(Seed, true);
+      Games.emplace_back(Seed, false);
+    } else Games.emplace_back(Seed, Seed % 2 == 0);
+  }
+  return Games;
+}
+
 // Plays the seeds of O in O.Jobs worker processes, each taking every Jobs-th seed with its
 // tables of single games left out, and gathers their outcomes in seed order.
 std::vector<TOutcome> PlayInWorkers(const TOptions& O, const TWorldText& World) {
@@ -807,9 +828,10 @@ std::vector<TOutcome> PlayInWorkers(const TOptions& O, const TWorldText& World) 
       const int Null = open("/dev/null", O_WRONLY);
       if (Null >= 0) dup2(Null, STDOUT_FILENO);
       FILE* Out = fdopen(Pipe[1], "w");
-      for (int G = J; G < O.Seeds; G += O.Jobs) {
-        const std::uint64_t Seed = O.FirstSeed + static_cast<std::uint64_t>(G);
-        std::fprintf(Out, "%s\n", OutcomeLine(OutcomeOf(PlayGame(O, World, Seed), Seed)).c_str());
+      const auto Games = MatchGames(O);
+      for (std::size_t G = static_cast<std::size_t>(J); G < Games.size(); G += static_cast<std::size_t>(O.Jobs)) {
+        const auto [Seed, OnSide] = Games[G];
+        std::fprintf(Out, "%s\n", OutcomeLine(OutcomeOf(PlayGame(O, World, Seed, OnSide), Seed)).c_str());
         std::fflush(Out);
       }
       std::fclose(Out);
@@ -833,8 +855,8 @@ std::vector<TOutcome> PlayInWorkers(const TOptions& O, const TWorldText& World) 
     for (std::string Line; std::getline(Lines, Line);)
       if (const std::optional<TOutcome> T = ReadOutcome(Line)) Outcomes.push_back(*T);
   }
-  if (Failed || static_cast<int>(Outcomes.size()) != O.Seeds) Fail("a worker process failed");
-  std::sort(Outcomes.begin(), Outcomes.end(), [](const TOutcome& A, const TOutcome& B) { return A.Seed < B.Seed; });
+  if (Failed || Outcomes.size() != MatchGames(O).size()) Fail("a worker process failed");
+  std::stable_sort(Outcomes.begin(), Outcomes.end(), [](const TOutcome& A, const TOutcome& B) { return A.Seed < B.Seed; });
   return Outcomes;
 }
 
@@ -845,10 +867,7 @@ TMatch PlayMatch(const TOptions& O, const TWorldText& World) {
   M.Versus = O.Versus.empty() ? std::string() : ScriptName(O.Versus);
   if (O.Jobs > 1) M.Games = PlayInWorkers(O, World);
   else
-    for (int G = 0; G < O.Seeds; ++G) {
-      const std::uint64_t Seed = O.FirstSeed + static_cast<std::uint64_t>(G);
-      M.Games.push_back(OutcomeOf(PlayGame(O, World, Seed), Seed));
-    }
+    for (const auto& [Seed, OnSide] : MatchGames(O)) M.Games.push_back(OutcomeOf(PlayGame(O, World, Seed, OnSide), Seed));
   M.Sum();
   return M;
 }
@@ -864,8 +883,8 @@ int PlayVariants(const TOptions& Options, const TWorldText& World) {
     Matches.back().Print();
     for (const TOutcome& G : Matches.back().Games) Errors += G.Errors + G.Stopped;
   }
-  std::printf("\nVariants against %s over %d games (seeds %llu to %llu), each playing the side in half of them:\n",
-              ScriptName(Options.Script).c_str(), Options.Seeds, static_cast<unsigned long long>(Options.FirstSeed),
+  std::printf("\nVariants against %s over %zu games (seeds %llu to %llu), each playing the side in half of them:\n",
+              ScriptName(Options.Script).c_str(), MatchGames(Options).size(), static_cast<unsigned long long>(Options.FirstSeed),
               static_cast<unsigned long long>(Options.FirstSeed + static_cast<std::uint64_t>(Options.Seeds) - 1));
   std::printf("  %-28s %5s %5s %5s %7s %15s %-20s %6s %6s %6s %8s\n", "variant", "ahead", "behind", "even", "share", "95% interval",
               "verdict", "war60", "war120", "war240", "Germany");
@@ -885,7 +904,7 @@ int main(int Argc, char** Argv) {
   const TWorldText World = ReadWorld(O);
   const TCurrentFolder In(O.Folder);
   if (!O.Variants.empty()) return PlayVariants(O, World);
-  if (O.Jobs > 1) {
+  if (O.Jobs > 1 || O.Paired) {
     const TMatch M = PlayMatch(O, World);
     M.Print();
     int Errors = 0;
