@@ -4,7 +4,8 @@
 //
 //   brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]
 //                       [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]
-//                       [--guest] [--quiet] [--slow MS]
+//                       [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]
+//                       [--trace-wars] [--paired]
 //
 // --script is the script of every major power (the program folder's "Default.brmai" unless
 // given). With --versus the game is a match: in games of even seed the powers named by --side
@@ -12,16 +13,34 @@
 // games of odd seed the other way round. A game ends when the scenario names a winner or after
 // --impulses impulses (1000 unless given). --guest replays every game on a second machine and
 // checks that both stay the same game. --slow lists every turn of a script that took longer than
-// MS milliseconds.
+// MS milliseconds. --trace-wars lists every relation that falls to war with the two change
+// records before it, which tell what brought it.
 //
 // Per game and power the table gives the orders by kind, the units built by type, the armies
 // that embarked and the landings on enemy shores (disembarking into a zone that was not the
 // power's or an ally's at the start of the impulse), the research levels reached and the
 // script's errors; the summary adds them up per power over all games, and with --versus sums
 // each script's industry share and counts the games each script and each side led.
+//
+// Every run ends with the match: how the games ended, which great powers fell (their capital
+// taken, or reduced to the share that a conquest condition of the scenario asks), how many pairs
+// of great powers were at war at impulses 60, 120 and 240 (averaged over the games that got
+// there), in how many games each unit type was built, the turn time, and with --versus the
+// games each script led on industry with a 95 % interval (Wilson) of the --versus script's
+// share of the games decided, and the verdict: better or worse when the interval lies wholly
+// above or below one half, else no clear difference.
+//
+// --variants plays --script against each of the files that follow it (up to the next option),
+// one match each over the same seeds, and prints the match's line per variant: how to tell
+// whether a change of a script is better. --paired plays each seed twice, each script taking the
+// side once, so that what a seed's dice give a side weighs the same for both scripts (with one
+// game a seed, a set of seeds in which the side leads more often in games of odd seed favours
+// the script that plays it there). --jobs N plays the games in N worker processes; the tables of
+// single games are then left out (also with --paired) and the run prints the matches only.
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +51,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ComputerGame.h"
 #include "engine/ChangeCodes.h"
@@ -51,9 +74,15 @@ struct TOptions {
   int Impulses = 1000;
   std::filesystem::path Script;
   std::filesystem::path Versus;
+  std::vector<std::filesystem::path> Variants;
+  int Jobs = 1;
+  // Each seed played twice, the side taken by each script in turn.
+  bool Paired = false;
   std::set<std::string> Side{"Germany", "Italy", "Japan"};
   bool Guest = false;
   bool Quiet = false;
+  // Every declaration of war between great powers or by a minor nation, with the records before it.
+  bool TraceWars = false;
   // Turns slower than this many milliseconds are listed (0: none).
   double Slow = 0;
 };
@@ -218,7 +247,8 @@ private:
 constexpr const char* UsageText =
     "usage: brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]\n"
     "                           [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]\n"
-    "                           [--guest] [--quiet] [--slow MS]\n";
+    "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n"
+    "                           [--trace-wars] [--paired]\n";
 
 // A whole number of an option, at least Least; anything else stops with the option named.
 template <class TNumber>
@@ -253,8 +283,15 @@ TOptions ReadOptions(int Argc, char** Argv) {
     else if (A == "--script") O.Script = Value();
     else if (A == "--versus") O.Versus = Value();
     else if (A == "--slow") O.Slow = NumberOf<int>(A, Value(), 0);
+    else if (A == "--jobs") O.Jobs = NumberOf<int>(A, Value(), 1);
+    else if (A == "--variants") {
+      while (I + 1 < Argc && std::string(Argv[I + 1]).rfind("--", 0) != 0) O.Variants.push_back(Argv[++I]);
+      if (O.Variants.empty()) Fail("--variants needs at least one script");
+    }
     else if (A == "--guest") O.Guest = true;
     else if (A == "--quiet") O.Quiet = true;
+    else if (A == "--trace-wars") O.TraceWars = true;
+    else if (A == "--paired") O.Paired = true;
     else if (A == "--side") {
       O.Side.clear();
       std::stringstream S(Value());
@@ -271,6 +308,8 @@ TOptions ReadOptions(int Argc, char** Argv) {
   if (O.Script.empty()) O.Script = O.Folder / "Default.brmai";
   O.Script = std::filesystem::absolute(O.Script);
   if (!O.Versus.empty()) O.Versus = std::filesystem::absolute(O.Versus);
+  for (std::filesystem::path& V : O.Variants) V = std::filesystem::absolute(V);
+  if (!O.Variants.empty() && !O.Versus.empty()) Fail("--variants and --versus do not go together");
   if (O.Seeds < 1 || O.Impulses < 1) Fail("--seeds and --impulses must be above 0");
   return O;
 }
@@ -322,6 +361,18 @@ std::string HowWon(TBrenmoorEngine& E, const std::string& Winner) {
   return "?";
 }
 
+// The great power whose reduction won the game for Winner: the subject of its conquest
+// condition that holds now ("" when it won otherwise).
+std::string ReducedPower(TBrenmoorEngine& E, const std::string& Winner) {
+  for (int I = 0; I < E.GetVictoryConditionCount(); ++I) {
+    const TVictoryCondition* C = E.GetVictoryCondition(I);
+    if (C->Winner != Winner || C->Kind != 2) continue;
+    const TNation* N = E.FindNation(C->Subject);
+    if (N && N->GetWorldDomination() <= C->Target) return N->GetName();
+  }
+  return "";
+}
+
 struct TPowerFigures {
   std::string Script;
   // Played by the first script (--script), not by --versus.
@@ -364,12 +415,48 @@ struct TGameResult {
   std::vector<std::string> Names;
   std::vector<TPowerFigures> Powers;
   std::vector<TPowerPlay> Plays;
+  // Pairs of living great powers at war after the impulses of WarImpulses (-1: the game ended
+  // before), and the great powers that fell with the impulse of their fall.
+  std::array<int, 3> Wars{-1, -1, -1};
+  std::vector<std::pair<std::string, int>> Fallen;
   // The industry shares of the first script's powers and of the --versus script's.
   int ChallengerShare = 0;
   int VersusShare = 0;
 };
 
-TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
+// Each relation of the impulse that fell to war, with the two records before it: what the
+// rules did that brought it (an invasion's arrival, a diplomatic report, a bombing), or else the
+// drift of relations towards a friend's.
+void TraceWars(const TBrenmoorEngine& E, int Impulse, const std::vector<std::string>& Records) {
+  for (std::size_t I = 0; I < Records.size(); ++I) {
+    const std::vector<std::string> F = RecordFields(Records[I]);
+    if (FieldNumber(F, 0) != chRelation || FieldNumber(F, 3, 0) != -100) continue;
+    const TNation* A = E.GetNation(FieldNumber(F, 1));
+    const TNation* B = E.GetNation(FieldNumber(F, 2));
+    std::printf("  impulse %d (%s): %s at war with %s; before: %s | %s\n", Impulse, LongDateToStr(E.GetDate()).c_str(),
+                A ? A->GetName().c_str() : "?", B ? B->GetName().c_str() : "?", I >= 2 ? Records[I - 2].c_str() : "",
+                I >= 1 ? Records[I - 1].c_str() : "");
+  }
+}
+
+// The impulses at which the pairs of great powers at war are counted.
+constexpr std::array<int, 3> WarImpulses{60, 120, 240};
+
+// Pairs of living great powers at war with each other.
+int PairsAtWar(const TBrenmoorEngine& E) {
+  int Pairs = 0;
+  const int Majors = E.GetMajorCount();
+  for (int A = 0; A < Majors; ++A)
+    for (int B = A + 1; B < Majors; ++B) {
+      const TNation* NA = E.GetNation(A);
+      const TNation* NB = E.GetNation(B);
+      Pairs += NA->GetAlive() && NB->GetAlive() && NA->IsAtWarWith(NB);
+    }
+  return Pairs;
+}
+
+// The first script plays the side in games of even seed, unless the game says otherwise.
+TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed, std::optional<bool> ScriptOnSide = std::nullopt) {
   TComputerGame Game(Seed, O.Guest, World);
   TBrenmoorEngine& E = Game.Host().Engine();
   const int Majors = std::min(E.GetMajorCount(), 7);
@@ -377,7 +464,7 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   for (int N = 0; N < Majors; ++N) {
     TPowerFigures& P = Powers[static_cast<std::size_t>(N)];
     P.OnSide = O.Side.count(E.GetNation(N)->GetName()) > 0;
-    const bool Challenger = O.Versus.empty() || (P.OnSide == (Seed % 2 == 0));
+    const bool Challenger = O.Versus.empty() || (P.OnSide == ScriptOnSide.value_or(Seed % 2 == 0));
     const std::filesystem::path& File = Challenger ? O.Script : O.Versus;
     P.Script = ScriptName(File);
     P.Challenger = Challenger;
@@ -389,8 +476,9 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   TPlayCounter Counter(Majors);
   // The fall of major powers, as the news tells it.
   std::string Falls;
-  E.OnConquerNation = [&Falls](TBrenmoorEngine* Sender, TNation* Fallen, TNation* Victor) {
+  E.OnConquerNation = [&Falls, &R](TBrenmoorEngine* Sender, TNation* Fallen, TNation* Victor) {
     if (!Fallen->GetMajorPower()) return;
+    R.Fallen.emplace_back(Fallen->GetName(), Sender->GetImpulse());
     Falls += "  impulse " + std::to_string(Sender->GetImpulse()) + ": " + Fallen->GetName() + " falls to " +
              (Victor ? Victor->GetName() : std::string("?")) + "\n";
   };
@@ -399,6 +487,7 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     Counter.Before(E);
     const std::string Fault = Game.RunImpulse(I % 25 == 0);
     Counter.After(E, Game.Host().Sink.Records, Plays);
+    if (O.TraceWars) TraceWars(E, I, Game.Host().Sink.Records);
     // What the players would be told, once per power and error.
     for (const TBrainReport& Report : Game.Reports) {
       const int N = Report.Nation ? Report.Nation->GetIndex() : -1;
@@ -444,9 +533,15 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     }
     R.MaxUnits = std::max(R.MaxUnits, E.GetUnitCount());
     R.Impulse = I;
+    for (std::size_t W = 0; W < WarImpulses.size(); ++W)
+      if (I == WarImpulses[W]) R.Wars[W] = PairsAtWar(E);
     if (E.GetWinnerNation() || !E.GetWinnerName().empty()) {
       R.Winner = E.GetWinnerNation() ? E.GetWinnerNation()->GetName() : E.GetWinnerName();
       R.How = HowWon(E, R.Winner);
+      // A great power reduced to the share of a conquest condition is counted as fallen.
+      const std::string Reduced = ReducedPower(E, R.Winner);
+      if (!Reduced.empty() && std::none_of(R.Fallen.begin(), R.Fallen.end(), [&](const auto& F) { return F.first == Reduced; }))
+        R.Fallen.emplace_back(Reduced, I);
       break;
     }
   }
@@ -526,12 +621,304 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   return R;
 }
 
+// What a match needs of one game: one line of text, so that games played by worker processes
+// add up in the parent as the games played in it do.
+struct TOutcome {
+  std::uint64_t Seed = 0;
+  int Impulse = 0;
+  std::string Winner;
+  std::string How;
+  int ChallengerShare = 0;
+  int VersusShare = 0;
+  std::array<int, WarImpulses.size()> Wars{-1, -1, -1};
+  // Bit T: a unit of type T was built (by any power).
+  unsigned Built = 0;
+  std::vector<std::pair<std::string, int>> Fallen;
+  double TurnMsSum = 0;
+  int Turns = 0;
+  double TurnMsMax = 0;
+  int Errors = 0;
+  bool Stopped = false;
+};
+
+TOutcome OutcomeOf(const TGameResult& R, std::uint64_t Seed) {
+  TOutcome T;
+  T.Seed = Seed;
+  T.Impulse = R.Impulse;
+  T.Winner = R.Winner;
+  T.How = R.How;
+  T.ChallengerShare = R.ChallengerShare;
+  T.VersusShare = R.VersusShare;
+  T.Wars = R.Wars;
+  for (const TPowerPlay& P : R.Plays)
+    for (std::size_t U = 0; U < P.Built.size(); ++U)
+      if (P.Built[U] > 0) T.Built |= 1u << U;
+  T.Fallen = R.Fallen;
+  T.TurnMsSum = R.TurnMsSum;
+  T.Turns = R.Turns;
+  T.TurnMsMax = R.TurnMsMax;
+  T.Errors = R.ScriptErrors;
+  T.Stopped = !R.Fault.empty();
+  return T;
+}
+
+// "seed|impulse|winner|how|shares|wars|built|fallen|turn ms|errors|stopped", the fallen as
+// "name@impulse" joined by ",". Names hold no "|", "," or "@".
+std::string OutcomeLine(const TOutcome& T) {
+  std::string Fallen;
+  for (const auto& [Name, Impulse] : T.Fallen) Fallen += (Fallen.empty() ? "" : ",") + Name + "@" + std::to_string(Impulse);
+  char Figures[160];
+  std::snprintf(Figures, sizeof Figures, "%d|%d|%d|%d|%d|%u|", T.ChallengerShare, T.VersusShare, T.Wars[0], T.Wars[1], T.Wars[2],
+                T.Built);
+  char Times[96];
+  std::snprintf(Times, sizeof Times, "|%.6f|%d|%.6f|%d|%d", T.TurnMsSum, T.Turns, T.TurnMsMax, T.Errors, T.Stopped ? 1 : 0);
+  return std::to_string(T.Seed) + "|" + std::to_string(T.Impulse) + "|" + T.Winner + "|" + T.How + "|" + Figures + Fallen + Times;
+}
+
+std::optional<TOutcome> ReadOutcome(const std::string& Line) {
+  std::vector<std::string> F;
+  std::stringstream S(Line);
+  for (std::string Field; std::getline(S, Field, '|');) F.push_back(Field);
+  if (F.size() != 16) return std::nullopt;
+  TOutcome T;
+  T.Seed = std::stoull(F[0]);
+  T.Impulse = std::stoi(F[1]);
+  T.Winner = F[2];
+  T.How = F[3];
+  T.ChallengerShare = std::stoi(F[4]);
+  T.VersusShare = std::stoi(F[5]);
+  for (std::size_t W = 0; W < T.Wars.size(); ++W) T.Wars[W] = std::stoi(F[6 + W]);
+  T.Built = static_cast<unsigned>(std::stoul(F[9]));
+  std::stringstream Falls(F[10]);
+  for (std::string Fall; std::getline(Falls, Fall, ',');) {
+    const std::size_t At = Fall.rfind('@');
+    if (At != std::string::npos) T.Fallen.emplace_back(Fall.substr(0, At), std::stoi(Fall.substr(At + 1)));
+  }
+  T.TurnMsSum = std::stod(F[11]);
+  T.Turns = std::stoi(F[12]);
+  T.TurnMsMax = std::stod(F[13]);
+  T.Errors = std::stoi(F[14]);
+  T.Stopped = F[15] == "1";
+  return T;
+}
+
+// The 95 % interval (Wilson score) of a share of Wins in Games.
+std::pair<double, double> WilsonInterval(int Wins, int Games) {
+  if (Games <= 0) return {0.0, 1.0};
+  constexpr double Z = 1.959964;
+  const double N = Games, P = Wins / N;
+  const double Centre = (P + Z * Z / (2 * N)) / (1 + Z * Z / N);
+  const double Half = Z * std::sqrt(P * (1 - P) / N + Z * Z / (4 * N * N)) / (1 + Z * Z / N);
+  return {std::max(0.0, Centre - Half), std::min(1.0, Centre + Half)};
+}
+
+// What a match of games says: how they ended and, with a second script, which was better.
+struct TMatch {
+  std::string Script;
+  std::string Versus;
+  std::vector<TOutcome> Games;
+  int VersusWins = 0, ScriptWins = 0, Even = 0;
+  std::pair<double, double> Interval{0.0, 1.0};
+  std::string Verdict;
+  int GermanyFalls = 0;
+  std::array<double, WarImpulses.size()> Wars{};
+
+  void Sum() {
+    for (const TOutcome& G : Games) {
+      VersusWins += G.VersusShare > G.ChallengerShare;
+      ScriptWins += G.ChallengerShare > G.VersusShare;
+      Even += G.VersusShare == G.ChallengerShare;
+      for (const auto& Fall : G.Fallen) GermanyFalls += Fall.first == "Germany";
+    }
+    Interval = WilsonInterval(VersusWins, VersusWins + ScriptWins);
+    Verdict = Interval.first > 0.5 ? "better" : Interval.second < 0.5 ? "worse" : "no clear difference";
+    for (std::size_t W = 0; W < Wars.size(); ++W) {
+      int Sum = 0, Count = 0;
+      for (const TOutcome& G : Games)
+        if (G.Wars[W] >= 0) {
+          Sum += G.Wars[W];
+          ++Count;
+        }
+      Wars[W] = Count ? static_cast<double>(Sum) / Count : -1;
+    }
+  }
+
+  void Print() const {
+    const int N = static_cast<int>(Games.size());
+    std::uint64_t First = N ? Games.front().Seed : 0, Last = First;
+    std::map<std::string, int> Winners, Hows;
+    std::map<std::string, std::vector<int>> Falls;
+    std::vector<int> Ends;
+    std::array<int, UnitTypeCount> Built{};
+    double TurnMsSum = 0, TurnMsMax = 0;
+    int Turns = 0, Errors = 0, Stopped = 0;
+    for (const TOutcome& G : Games) {
+      First = std::min(First, G.Seed);
+      Last = std::max(Last, G.Seed);
+      ++Winners[G.Winner.empty() ? "(none)" : G.Winner];
+      ++Hows[G.How.empty() ? "(none)" : G.How];
+      if (!G.Winner.empty()) Ends.push_back(G.Impulse);
+      for (const auto& [Name, Impulse] : G.Fallen) Falls[Name].push_back(Impulse);
+      for (int T = 0; T < UnitTypeCount; ++T) Built[static_cast<std::size_t>(T)] += (G.Built >> T) & 1u;
+      TurnMsSum += G.TurnMsSum;
+      Turns += G.Turns;
+      TurnMsMax = std::max(TurnMsMax, G.TurnMsMax);
+      Errors += G.Errors;
+      Stopped += G.Stopped;
+    }
+    std::sort(Ends.begin(), Ends.end());
+    std::printf("Match of %d games (seeds %llu to %llu): %s against %s\n  winners:", N, static_cast<unsigned long long>(First),
+                static_cast<unsigned long long>(Last), Script.c_str(), Versus.empty() ? "itself" : Versus.c_str());
+    for (const auto& [Name, Count] : Winners) std::printf(" %s %d", Name.c_str(), Count);
+    std::printf("\n  how:");
+    for (const auto& [Name, Count] : Hows) std::printf(" %s %d", Name.c_str(), Count);
+    if (!Ends.empty())
+      std::printf("\n  ending impulse: first %d, median %d, last %d", Ends.front(), Ends[Ends.size() / 2], Ends.back());
+    std::printf("\n  great powers fallen (games, median impulse):");
+    if (Falls.empty()) std::printf(" none");
+    for (auto [Name, Impulses] : Falls) {
+      std::sort(Impulses.begin(), Impulses.end());
+      std::printf(" %s %zu (%d)", Name.c_str(), Impulses.size(), Impulses[Impulses.size() / 2]);
+    }
+    std::printf("\n  pairs of great powers at war:");
+    for (std::size_t W = 0; W < WarImpulses.size(); ++W) {
+      int Count = 0;
+      for (const TOutcome& G : Games) Count += G.Wars[W] >= 0;
+      if (Count) std::printf(" impulse %d %.2f (%d games)", WarImpulses[W], Wars[W], Count);
+      else std::printf(" impulse %d - (no game got there)", WarImpulses[W]);
+    }
+    std::printf("\n  games in which each unit type was built:");
+    for (int T = 0; T < UnitTypeCount; ++T) std::printf("%s %s %d", T ? "," : "", UnitTypes[static_cast<std::size_t>(T)].Name, Built[static_cast<std::size_t>(T)]);
+    std::printf("\n  turn of a power: %.2f ms on average, slowest %.2f ms; script errors %d; stopped games %d", Turns ? TurnMsSum / Turns : 0.0,
+                TurnMsMax, Errors, Stopped);
+    if (!Versus.empty())
+      std::printf("\n  ahead on industry: %s %d, %s %d, even %d; %s's share of the games decided %.3f, 95%% interval %.3f to %.3f: "
+                  "%s",
+                  Versus.c_str(), VersusWins, Script.c_str(), ScriptWins, Even, Versus.c_str(),
+                  VersusWins + ScriptWins ? static_cast<double>(VersusWins) / (VersusWins + ScriptWins) : 0.5, Interval.first,
+                  Interval.second, Verdict.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+};
+
+// The games of a match: each seed once, its parity choosing the side of the first script, or
+// with --paired twice, the first script on the side and then the other.
+std::vector<std::pair<std::uint64_t, bool>> MatchGames(const TOptions& O) {
+  std::vector<std::pair<std::uint64_t, bool>> Games;
+  for (int G = 0; G < O.Seeds; ++G) {
+    const std::uint64_t Seed = O.FirstSeed + static_cast<std::uint64_t>(G);
+    if (O.Paired) {
+      Games.emplace_back(Seed, true);
+      Games.emplace_back(Seed, false);
+    } else Games.emplace_back(Seed, Seed % 2 == 0);
+  }
+  return Games;
+}
+
+// Plays the seeds of O in O.Jobs worker processes, each taking every Jobs-th seed with its
+// tables of single games left out, and gathers their outcomes in seed order.
+std::vector<TOutcome> PlayInWorkers(const TOptions& O, const TWorldText& World) {
+  struct TWorker {
+    pid_t Pid;
+    int Read;
+  };
+  std::vector<TWorker> Workers;
+  std::fflush(stdout);
+  for (int J = 0; J < O.Jobs; ++J) {
+    int Pipe[2];
+    if (pipe(Pipe) != 0) Fail("cannot make a pipe for a worker");
+    const pid_t Pid = fork();
+    if (Pid < 0) Fail("cannot start a worker process");
+    if (Pid == 0) {
+      close(Pipe[0]);
+      const int Null = open("/dev/null", O_WRONLY);
+      if (Null >= 0) dup2(Null, STDOUT_FILENO);
+      FILE* Out = fdopen(Pipe[1], "w");
+      const auto Games = MatchGames(O);
+      for (std::size_t G = static_cast<std::size_t>(J); G < Games.size(); G += static_cast<std::size_t>(O.Jobs)) {
+        const auto [Seed, OnSide] = Games[G];
+        std::fprintf(Out, "%s\n", OutcomeLine(OutcomeOf(PlayGame(O, World, Seed, OnSide), Seed)).c_str());
+        std::fflush(Out);
+      }
+      std::fclose(Out);
+      std::fflush(stdout);
+      _exit(0);
+    }
+    close(Pipe[1]);
+    Workers.push_back({Pid, Pipe[0]});
+  }
+  std::vector<TOutcome> Outcomes;
+  bool Failed = false;
+  for (const TWorker& W : Workers) {
+    std::string Text;
+    char Buffer[4096];
+    for (ssize_t Got; (Got = read(W.Read, Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, static_cast<std::size_t>(Got));
+    close(W.Read);
+    int Status = 0;
+    waitpid(W.Pid, &Status, 0);
+    Failed |= !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
+    std::stringstream Lines(Text);
+    for (std::string Line; std::getline(Lines, Line);)
+      if (const std::optional<TOutcome> T = ReadOutcome(Line)) Outcomes.push_back(*T);
+  }
+  if (Failed || Outcomes.size() != MatchGames(O).size()) Fail("a worker process failed");
+  std::stable_sort(Outcomes.begin(), Outcomes.end(), [](const TOutcome& A, const TOutcome& B) { return A.Seed < B.Seed; });
+  return Outcomes;
+}
+
+// A match of O's script against O's --versus script (or itself), in workers or here.
+TMatch PlayMatch(const TOptions& O, const TWorldText& World) {
+  TMatch M;
+  M.Script = ScriptName(O.Script);
+  M.Versus = O.Versus.empty() ? std::string() : ScriptName(O.Versus);
+  if (O.Jobs > 1) M.Games = PlayInWorkers(O, World);
+  else
+    for (const auto& [Seed, OnSide] : MatchGames(O)) M.Games.push_back(OutcomeOf(PlayGame(O, World, Seed, OnSide), Seed));
+  M.Sum();
+  return M;
+}
+
+// --variants: the script against each variant, a match each, then one line per variant.
+int PlayVariants(const TOptions& Options, const TWorldText& World) {
+  std::vector<TMatch> Matches;
+  int Errors = 0;
+  for (const std::filesystem::path& Variant : Options.Variants) {
+    TOptions O = Options;
+    O.Versus = Variant;
+    Matches.push_back(PlayMatch(O, World));
+    Matches.back().Print();
+    for (const TOutcome& G : Matches.back().Games) Errors += G.Errors + G.Stopped;
+  }
+  std::printf("\nVariants against %s over %zu games (seeds %llu to %llu), each playing the side in half of them:\n",
+              ScriptName(Options.Script).c_str(), MatchGames(Options).size(), static_cast<unsigned long long>(Options.FirstSeed),
+              static_cast<unsigned long long>(Options.FirstSeed + static_cast<std::uint64_t>(Options.Seeds) - 1));
+  std::printf("  %-28s %5s %5s %5s %7s %15s %-20s %6s %6s %6s %8s\n", "variant", "ahead", "behind", "even", "share", "95% interval",
+              "verdict", "war60", "war120", "war240", "Germany");
+  for (const TMatch& M : Matches) {
+    const int Decided = M.VersusWins + M.ScriptWins;
+    std::printf("  %-28s %5d %5d %5d %7.3f %7.3f-%-7.3f %-20s %6.2f %6.2f %6.2f %8d\n", M.Versus.c_str(), M.VersusWins, M.ScriptWins,
+                M.Even, Decided ? static_cast<double>(M.VersusWins) / Decided : 0.5, M.Interval.first, M.Interval.second,
+                M.Verdict.c_str(), M.Wars[0], M.Wars[1], M.Wars[2], M.GermanyFalls);
+  }
+  return Errors ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv) {
   const TOptions O = ReadOptions(Argc, Argv);
   const TWorldText World = ReadWorld(O);
   const TCurrentFolder In(O.Folder);
+  if (!O.Variants.empty()) return PlayVariants(O, World);
+  if (O.Jobs > 1 || O.Paired) {
+    const TMatch M = PlayMatch(O, World);
+    M.Print();
+    int Errors = 0;
+    for (const TOutcome& G : M.Games) Errors += G.Errors + G.Stopped;
+    return Errors ? 1 : 0;
+  }
+  std::vector<TOutcome> Outcomes;
   std::vector<TGameResult> Results;
   std::map<std::string, int> Winners;
   std::map<std::string, int> Hows;
@@ -555,6 +942,7 @@ int main(int Argc, char** Argv) {
   for (int G = 0; G < O.Seeds; ++G) {
     const std::uint64_t Seed = O.FirstSeed + static_cast<std::uint64_t>(G);
     TGameResult R = PlayGame(O, World, Seed);
+    Outcomes.push_back(OutcomeOf(R, Seed));
     if (!R.Fault.empty()) ++Faults;
     Errors += R.ScriptErrors;
     ++Winners[R.Winner.empty() ? "(none)" : R.Winner];
@@ -669,7 +1057,13 @@ int main(int Argc, char** Argv) {
     for (std::size_t G = 0; G < Reached[N].size(); ++G)
       std::printf("%s %s %d/%d", G ? "," : "", ResearchGroupNames[G], Reached[N][G], Highest[N][G]);
   }
-  std::printf("\n");
+  std::printf("\n\n");
+  TMatch M;
+  M.Script = ScriptName(O.Script);
+  M.Versus = O.Versus.empty() ? std::string() : ScriptName(O.Versus);
+  M.Games = std::move(Outcomes);
+  M.Sum();
+  M.Print();
   // A game that stopped or a script error fails the run (the build's smoke test reads it).
   return Faults || Errors ? 1 : 0;
 }
