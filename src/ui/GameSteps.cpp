@@ -63,6 +63,18 @@ private:
 
 namespace {
 
+// The impulse clock as the game's course runs it.
+class TClockOfCourse : public TCourseClock {
+public:
+  explicit TClockOfCourse(TRealTimeEngine& Clock) : FClock(Clock) {}
+  bool Running() const override { return FClock.GetActive(); }
+  void SetRunning(bool Value) override { FClock.SetActive(Value); }
+  void SetPaused(bool Value) override { FClock.SetPaused(Value); }
+
+private:
+  TRealTimeEngine& FClock;
+};
+
 // The rules' refusals of orders, most of them the computer players' tries: quiet unless asked
 // for (QT_LOGGING_RULES="brenmoor.orders.debug=true"). A player's own refused order is told on
 // the game screen when it is given.
@@ -70,7 +82,8 @@ Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders", QtWarningMsg)
 
 }  // namespace
 
-TGameSteps::TGameSteps(TfrmMain& Main) : FMain(Main) {
+TGameSteps::TGameSteps(TfrmMain& Main) : FMain(Main), FClock(std::make_unique<TClockOfCourse>(Main.rte())) {
+  FCourse.SetClock(FClock.get());
   WireClockEvents();
   TBrenmoorEngine& E = FMain.brm();
   E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
@@ -131,7 +144,7 @@ void TGameSteps::rteAfterProcess() {
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FCourse.TellsVictory())
     if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(FMain.brm())))
-      EndGame(End->Message, End->IsVictory, End->Stop);
+      EndGame(End->IsVictory ? TGameEndKind::Victory : TGameEndKind::FreeForAllWon, End->Message, End->Stop);
   FollowSelectedUnit();
   RefreshAfterImpulse();
   const TScorePointStep Score = ScorePointAfterImpulse(FImpulsesSinceScorePoint);
@@ -169,9 +182,14 @@ void TGameSteps::RefreshAfterImpulse() {
 // --- Pause and the duel ---
 
 void TGameSteps::btnPauseClick() {
-  const bool Paused = FMain.gameControls().Pause->Down();
-  FMain.rte().SetPaused(Paused);
-  FMain.SetBannerText(Paused ? "P A U S E D" : "");
+  FCourse.SetPaused(FMain.gameControls().Pause->Down());
+  ShowCourse();
+}
+
+void TGameSteps::ShowCourse() {
+  // The banner is drawn from the course at each frame; the button shows whether the game is held.
+  if (FMain.gameControls().Pause->Down() != FCourse.Paused()) FMain.gameControls().Pause->SetDown(FCourse.Paused());
+  FMain.surfaceView().update();
 }
 
 void TGameSteps::btnFastAIDuelClick() {
@@ -180,37 +198,37 @@ void TGameSteps::btnFastAIDuelClick() {
 
 // --- The end ---
 
-void TGameSteps::EndGame(const std::string& Message, bool IsVictory, bool Stop) {
-  FMain.SetBannerText(Message);
-  if (IsVictory) {
+void TGameSteps::EndGame(TGameEndKind Kind, const std::string& Message, bool Stop) {
+  // The host of an online game tells the server of a victory, once, before the game may go on.
+  const bool TellsVictory = FCourse.TellsVictory();
+  FCourse.End(Kind, Message, Stop);
+  ShowCourse();
+  if (Kind == TGameEndKind::Victory) {
     FMain.brm().Diplomacy().StoreIndustryTotals();
-    // The host of an online game tells the server, once, before the game may go on.
-    if (FCourse.TellsVictory()) FMain.lobby().SendGameResult();
+    if (TellsVictory) FMain.lobby().SendGameResult();
     FMain.gameControls().FinalScore->show();
     if (!Stop && OffersFreeForAll(FreeForAllStateOf(FMain.brm()))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
-        FMain.SetBannerText("");
+        FCourse.GoOnInFreeForAll();
         FMain.brm().Diplomacy().StartFreeForAll();
         Prompter().ShowMessage(FreeForAllNotice);
         return;
       }
     }
-    // A victory that does not go on in free-for-all ends the game, once.
-    Stop = true;
-    FCourse.Ended();
+    // A victory that does not go on in free-for-all ends the game.
+    FCourse.StopClock();
   }
-  if (Stop) FMain.rte().SetActive(false);
   FMain.Orders().EnterOrderMode(0);
 }
 
 void TGameSteps::btnSurrenderClick() {
-  if (!FMain.rte().GetActive()) return;
+  if (!FCourse.ClockRunning()) return;
   if (!Prompter().Confirm("Are you sure you want to Surrender?")) return;
   if (FCourse.SurrenderStep() == TSurrenderStep::SendOrder) {
     FMain.Orders().IssueOrder(ordSurrender, {FMain.rte().GetUserName()});
     return;
   }
-  EndGame("S U R R E N D E R E D", false, true);
+  EndGame(TGameEndKind::Surrender, SurrenderedBanner, true);
 }
 
 void TGameSteps::brmPlayerSurrender(const std::string& PlayerName) {
@@ -219,14 +237,12 @@ void TGameSteps::brmPlayerSurrender(const std::string& PlayerName) {
     FMain.happenings().ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
     return;
   }
-  EndGame("S U R R E N D E R E D", false, false);
-  FCourse.Ended();
+  EndGame(TGameEndKind::Surrender, SurrenderedBanner, false);
 }
 
 void TGameSteps::brmRemovePlayer(const std::string& PlayerName) {
   if (!FMain.brm().IsSoloGame() && PlayerName != FMain.lobby().OwnUserId()) return;
-  EndGame("C O N Q U E R E D !", false, false);
-  FCourse.Ended();
+  EndGame(TGameEndKind::Conquest, ConqueredBanner, false);
 }
 
 void TGameSteps::CloseGame() {
@@ -242,8 +258,8 @@ void TGameSteps::CloseGame() {
   Selection.Units.clear();
   Orders.EnterOrderMode(0);
   if (FMain.Forms()) FMain.Forms()->dmScript().StopScripts();
-  FMain.rte().SetActive(false);
-  FCourse.Closed();
+  FCourse.Close();
+  ShowCourse();
   FMain.session().Fire(seGameClosed);
   FMain.surface().SetActive(false);
   FMain.timerExplosions().SetEnabled(false);
@@ -274,7 +290,7 @@ void TGameSteps::btnNewGameClick() {
 }
 
 void TGameSteps::ShowSetupPanel() {
-  FCourse.SetUpShown();
+  FCourse.ShowSetUp();
   FMain.ShowScreen(FMain.pnlGameSetup());
   FMain.setup().ListScenarios();
 }
@@ -315,7 +331,8 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   FMain.rte().SetImpulse(Start.Impulse);
   FMain.gameControls().Date->setText(ToQString(LongDateToStr(FMain.brm().GetDate())));
   FMain.session().Fire(seStarted);
-  FMain.rte().SetActive(true);
+  FCourse.Start();
+  ShowCourse();
 
   if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.selection().CurrentNation)) {
     FMain.surface().CenterOnZone(Home);
@@ -331,19 +348,11 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
 }
 
 void TGameSteps::ResetGameScreen() {
-  FCourse.Started();
-  // A game starts running: the pause of a game left paused does not hold the next one (nor a
-  // loaded one, whose saved state keeps no pause).
-  if (FMain.gameControls().Pause->Down()) {
-    FMain.gameControls().Pause->SetDown(false);
-    FMain.rte().SetPaused(false);
-  }
   FMain.gameControls().FinalScore->hide();
   if (FMain.navigator()) FMain.navigator()->InvalidateBackground();
   FMain.Orders().UnitsList()->clear();
   FMain.Orders().TargetList()->clear();
   FImpulsesSinceScorePoint = ScorePointImpulses;
-  FMain.SetBannerText("");
   FMain.happenings().NewGame();
   FMain.gameControls().Pages->raise();
   FMain.timerExplosions().SetEnabled(true);

@@ -13,6 +13,9 @@
 class TBrenmoorForms;
 class TfrmMain;
 class TWindowOrderSink;
+
+inline constexpr const char* SurrenderedBanner = "S U R R E N D E R E D";
+inline constexpr const char* ConqueredBanner = "C O N Q U E R E D !";
 struct TGameSetUp;
 struct TGameStart;
 
@@ -45,9 +48,10 @@ public:
   void btnPauseClick();
   void btnFastAIDuelClick();
   void btnSurrenderClick();
-  // The game's end: the banner, for a victory the final scores and the free-for-all question,
-  // the clock stopped when Stop (or when the victory does not go on), the selection mode.
-  void EndGame(const std::string& Message, bool IsVictory, bool Stop);
+  // Every end of the game here (Kind): the course over with Message for its banner, for a
+  // victory the final scores and the free-for-all question, the clock stopped when Stop (or
+  // when a victory does not go on), the selection mode.
+  void EndGame(TGameEndKind Kind, const std::string& Message, bool Stop);
   // Leaves the running game: the lists and the selection emptied, music and clock stopped,
   // the game's dialogs cancelled and its tool windows hidden; the lobby or the title screen in
   // front.
@@ -55,6 +59,8 @@ public:
 
 private:
   void WireClockEvents();
+  // The Pause button as the course stands (the banner is drawn from the course).
+  void ShowCourse();
   void brmPlayerSurrender(const std::string& PlayerName);
   void brmRemovePlayer(const std::string& PlayerName);
   // The steps of StartGame: the last game's traces off the game screen; the nations played
@@ -67,6 +73,8 @@ private:
   void RefreshAfterImpulse();
 
   TfrmMain& FMain;
+  // The clock as the course runs it, and the course.
+  std::unique_ptr<TCourseClock> FClock;
   TGameCourse FCourse;
   // The date of the impulse under way (the date label shows it once the impulse is over).
   double FImpulseDate = 0;

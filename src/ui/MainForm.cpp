@@ -32,7 +32,6 @@
 #include "controls/OwnerDrawListBox.h"
 #include "controls/PGDsgFrm.h"
 #include "engine/BrenmoorEngine.h"
-#include "engine/ImpulseAssigner.h"
 #include "engine/RealTimeEngine.h"
 #include "screens/GameSession.h"
 #include "foundation/StringEncryptor.h"
@@ -208,7 +207,6 @@ void TfrmMain::CreateComponents() {
   FEngine->SetRandomSeed(Seed);
   InstallGameZoneHooks(*FSurface, *FEngine);
   FEngine->SetZoneMap(&FSurface->GetZoneMap());
-  FImpulses = std::make_unique<TImpulseAssigner>(TImpulseAssigner::Standard());
 
   // The lobby connection, scrambled with the game's key; the port comes with the log-in.
   FVexil = MakeLobbyConnection(*FSettings, *FEncrypt);
@@ -529,7 +527,4 @@ void TfrmMain::FormClose() {
 
 // --- The war's record ---
 
-void TfrmMain::SetBannerText(const std::string& Text) {
-  FBannerText = Text;
-  if (FSurfaceView) FSurfaceView->update();
-}
+std::string TfrmMain::BannerText() const { return FSteps ? FSteps->Course().Banner() : std::string(); }

@@ -50,7 +50,6 @@ class TClockRun;
 class TColorButton;
 class TColorPalette;
 class TElasticPanel;
-class TImpulseAssigner;
 class TNation;
 class TOrdersPanel;
 struct TGameBars;
@@ -100,7 +99,6 @@ public:
   // False once the closing window has freed the clock: the engine's last events (the units that
   // leave with the game) come after it.
   bool HasClock() const { return FClock != nullptr; }
-  TImpulseAssigner& impulses() { return *FImpulses; }
   TZoneSpriteSurface& surface() { return *FSurface; }
   TSpriteSurfaceView& surfaceView() { return *FSurfaceView; }
   TSpriteEngine& engineEffects() { return *FEffects; }
@@ -179,9 +177,9 @@ public:
   void SetLocalNations(const std::vector<TNation*>& Nations);
 
   // --- The banner over the map ---
-  // The banner drawn over the map ("P A U S E D", a victory...); an empty text draws none.
-  void SetBannerText(const std::string& Text);
-  const std::string& BannerText() const { return FBannerText; }
+  // The banner drawn over the map as the game's course stands ("P A U S E D", a victory...); an
+  // empty text draws none.
+  std::string BannerText() const;
 
   // --- Happenings on the game screen (GameHappenings.h) ---
   // The notice panels, the news, the map's effects and sounds of the rules' happenings, the
@@ -268,7 +266,6 @@ private:
   std::unique_ptr<TGameSteps> FSteps;
   std::unique_ptr<TSavedGames> FSaves;
   std::unique_ptr<TBrenmoorEngine> FEngine;
-  std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
   std::unique_ptr<TVexilImpulseConnection> FVexilImpulses;
   std::unique_ptr<TQtImpulseScheduler> FScheduler;
@@ -302,9 +299,8 @@ private:
   TSpriteSurfaceNavigator* FNavigator = nullptr;
 
   // Game screen state: the chosen nation, zone and units (its parts reach them through
-  // selection()) and the banner's text.
+  // selection()).
   TGameSelection FSelection;
-  std::string FBannerText;
   // The toolbar's and status bar's widgets that change in a game, and the orders panel, which
   // keeps the selection above up to date (it is the game screen's, shared with the impulse and
   // start steps).

@@ -91,7 +91,7 @@ void TSavedGames::SaveGame() {
 void TSavedGames::btnSaveClick() { SaveGame(); }
 
 bool TSavedGames::ConfirmLeavingGame() {
-  if (!FMain.game().Course().AsksBeforeLeaving(FMain.rte().GetActive())) return true;
+  if (!FMain.game().Course().AsksBeforeLeaving()) return true;
   if (!Prompter().Confirm("Are you sure you want to Exit the Game now?")) return false;
   if (Prompter().Confirm("Do you want to Save this Game?")) SaveGame();
   return true;
