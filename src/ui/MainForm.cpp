@@ -226,11 +226,11 @@ void TfrmMain::CreateComponents() {
   // set-up to the end take the engine's and the clock's events.
   FHappenings = std::make_unique<TGameHappenings>(*this);
   FSteps = std::make_unique<TGameSteps>(*this);
-  FSaves = std::make_unique<TSavedGames>(*this);
-  FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
+  CreateSavedGames();
+  CreateLobbyLogin();
 
   // Sound and music.
-  FGameSounds = std::make_unique<TGameSounds>(*this);
+  CreateGameSounds();
 
   CreateTimers();
 
@@ -307,7 +307,7 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
 void TfrmMain::CreateScreens() {
   CreateArtwork();
   FTitle = MakeScreen(this, "pnlTitle");
-  FTitleScreen = std::make_unique<TTitleScreen>(*this, *FTitle);
+  CreateTitleScreen();
   FGameSetup = MakeScreen(this, "pnlGameSetup");
   CreateSetupScreen();
   FGame = MakeScreen(this, "pnlGame");

@@ -233,7 +233,14 @@ private:
   void CreateGameScreen();
   // The game screen's toolbar, returned.
   TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
+  // The parts, each with its hooks (MainFormParts.cpp).
+  void CreateTitleScreen();
   void CreateSetupScreen();
+  void CreateSavedGames();
+  void CreateLobbyLogin();
+  void CreateGameSounds();
+  // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
+  void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.
   void CreateNavigator(class TGameWindow& Window);
   void CreateArtwork();

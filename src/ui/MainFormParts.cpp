@@ -1,0 +1,88 @@
+// The main window's parts, each made with the components it works on and a hooks struct of what
+// it needs of the others: the window is where the parts meet, no part reaches another's
+// widgets and no part includes the window.
+#include "controls/CellImage.h"
+#include "controls/ElasticPanel.h"
+#include "engine/RealTimeEngine.h"
+#include "lobby/VexilConnection.h"
+#include "screens/GameStart.h"
+#include "ui/GameSteps.h"
+#include "ui/LobbyScreen.h"
+#include "ui/MainForm.h"
+#include "ui/SetupScreen.h"
+#include "ui/TitleScreen.h"
+#include "ui/SavedGames.h"
+#include "ui/LobbyLogin.h"
+#include "ui/GameSounds.h"
+#include "ui/GameWindows.h"
+
+void TfrmMain::CreateSetupScreen() {
+  TSetupScreen::THooks Hooks;
+  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
+    return MakeButton(Parent, Name, Caption, Bounds);
+  };
+  Hooks.DrawVictoryLine = [this](TOwnerDrawListBox* Control, QPainter& Canvas, int Index, const QRect& Rect,
+                                 unsigned State) { lbVictoryConditionsCustomDraw(Control, Canvas, Index, Rect, State); };
+  Hooks.BusyCursor = [this] { return ScreenCursor(2); };
+  Hooks.IsSolo = [this] { return FSteps->Course().Solo(); };
+  Hooks.OnCancel = [this] { ShowScreen(FVexil->LoggedIn() ? FLobby : FTitle); };
+  // The scripts window of the computer players is made with the script editor's screens.
+  Hooks.OnSpecifyAI = [this] { SpecifyAIScripts(); };
+  Hooks.OnNewGameRoom = [this](const std::string& GameName) { FLobbyScreen->CreateNewGameRoom(GameName); };
+  Hooks.OnStart = [this](const TGameSetUp& SetUp) { StartSoloGame(SetUp); };
+  FSetup = std::make_unique<TSetupScreen>(*this, *FGameSetup, *FEngine, *FSettings,
+                                          *FFlags, std::move(Hooks));
+}
+
+void TfrmMain::CreateTitleScreen() {
+  TTitleScreen::THooks Hooks;
+  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
+    return MakeButton(Parent, Name, Caption, Bounds);
+  };
+  Hooks.OnSoloGame = [this] { FSteps->btnNewGameClick(); };
+  Hooks.OnSavedGame = [this] { FSaves->btnOpenSavedGameClick(); };
+  Hooks.OnScriptEditor = [this] { ShowScreen(FEditor); };
+  Hooks.OnExit = [this] { close(); };
+  Hooks.UseLoginButton = [this](TColorButton& Button) { FLobbyLogin->UseLoginButton(Button); };
+  FTitleScreen = std::make_unique<TTitleScreen>(*this, *FTitle, *FSettings, std::move(Hooks));
+}
+
+void TfrmMain::CreateSavedGames() {
+  TSavedGames::THooks Hooks;
+  Hooks.Window = this;
+  Hooks.BusyCursor = [this] { return ScreenCursor(2); };
+  Hooks.Course = &FSteps->Course();
+  Hooks.OnCloseGame = [this] { FSteps->CloseGame(); };
+  Hooks.OnStartSolo = [this](const TGameSetUp& SetUp) { StartSoloGame(SetUp); };
+  FSaves = std::make_unique<TSavedGames>(*FEngine, *FEncrypt, *FSettings, *FSurface, std::move(Hooks));
+}
+
+void TfrmMain::StartSoloGame(const TGameSetUp& SetUp) {
+  FClock->SetConnection(nullptr);
+  FSteps->StartGame(SetUp);
+}
+
+void TfrmMain::CreateLobbyLogin() {
+  TLobbyLogin::THooks Hooks;
+  Hooks.LoginWindow = [this]() -> TfrmLogin* { return FForms ? &FForms->Login() : nullptr; };
+  Hooks.ClearLobbyLists = [this] { FLobbyScreen->ClearLists(); };
+  Hooks.ClearRooms = [this] { FLobbyScreen->ClearRooms(); };
+  Hooks.ShowLobby = [this] {
+    ShowScreen(FLobby);
+    FLobbyScreen->FocusChat();
+  };
+  Hooks.ShowTitle = [this] { ShowScreen(FTitle); };
+  Hooks.CloseOnlineGame = [this] {
+    if (FSteps->Course().ClockRunning() && FClock->GetConnection()) FSteps->CloseGame();
+  };
+  FLobbyLogin = std::make_unique<TLobbyLogin>(*FVexil, *FSettings, *FEncrypt, std::move(Hooks));
+}
+
+void TfrmMain::CreateGameSounds() {
+  TGameSounds::THooks Hooks;
+  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.PlayersWait = [this] {
+    return FVexil->Active() && FVexil->LoggedIn() && FLobbyScreen->BuzzerOn() && FVexil->UserCount() >= 2;
+  };
+  FGameSounds = std::make_unique<TGameSounds>(std::move(Hooks));
+}
