@@ -174,7 +174,9 @@ TfrmMain::~TfrmMain() {
   // The map's widgets let go of the surface before it goes.
   if (FScroller) FScroller->SetSpriteSurface(nullptr);
   if (FNavigator) FNavigator->SetSpriteSurface(nullptr);
-  // The clock goes first (it deactivates itself), then the engine lets go of the map.
+  // The clock goes first (it deactivates itself; the course no longer runs it), then the engine
+  // lets go of the map.
+  if (FSteps) FSteps->Course().SetClock(nullptr);
   FClock.reset();
   FVexilImpulses.reset();
   if (FEngine) FEngine->SetZoneMap(nullptr);
@@ -222,15 +224,14 @@ void TfrmMain::CreateComponents() {
   FClock->SetInterval(TRealTimeEngine::DefaultInterval);
   FClock->SetConnection(FVexilImpulses.get());
   FEngine->SetChangeSink(FClock.get());
-  // The game's happenings (news, notices, map effects and sounds) and its steps from the
-  // set-up to the end take the engine's and the clock's events.
-  FHappenings = std::make_unique<TGameHappenings>(*this);
+  // Sound and music, which the happenings and the steps play. The game's happenings (news,
+  // notices, map effects and sounds) and its steps from the set-up to the end take the
+  // engine's and the clock's events.
+  CreateGameSounds();
+  CreateHappenings();
   FSteps = std::make_unique<TGameSteps>(*this);
   CreateSavedGames();
   CreateLobbyLogin();
-
-  // Sound and music.
-  CreateGameSounds();
 
   CreateTimers();
 
@@ -369,7 +370,7 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   if (!FForms) return;
   FForms->dmScript().SetBrenmoorEngine(FEngine.get());
   FSteps->ConnectScriptOrders(*FForms);
-  FHappenings->ConnectWarWindows(*FForms);
+  FHappenings->ConnectWarWindows(*FForms, FFlags);
   FLobbyScreen->ConnectCommsWindow(FForms->Comms());
   FScriptEditor->UseScriptModule(FForms->dmScript());
   // The navigator window shows the whole map.

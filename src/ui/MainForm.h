@@ -175,6 +175,8 @@ public:
   void UpdateStatusBar();
   // The locally played nations to choose the current one from (filled when a game starts).
   void SetLocalNations(const std::vector<TNation*>& Nations);
+  // Those nations offered, the first of them chosen as the current one (none when there are none).
+  void ChooseFirstLocalNation(const std::vector<TNation*>& Nations);
 
   // --- The banner over the map ---
   // The banner drawn over the map as the game's course stands ("P A U S E D", a victory...); an
@@ -239,6 +241,7 @@ private:
   void CreateSavedGames();
   void CreateLobbyLogin();
   void CreateGameSounds();
+  void CreateHappenings();
   // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
   void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.

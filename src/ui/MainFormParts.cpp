@@ -14,6 +14,8 @@
 #include "ui/SavedGames.h"
 #include "ui/LobbyLogin.h"
 #include "ui/GameSounds.h"
+#include "ui/GameHappenings.h"
+#include "ui/OrdersPanel.h"
 #include "ui/GameWindows.h"
 
 void TfrmMain::CreateSetupScreen() {
@@ -85,4 +87,27 @@ void TfrmMain::CreateGameSounds() {
     return FVexil->Active() && FVexil->LoggedIn() && FLobbyScreen->BuzzerOn() && FVexil->UserCount() >= 2;
   };
   FGameSounds = std::make_unique<TGameSounds>(std::move(Hooks));
+}
+
+void TfrmMain::CreateHappenings() {
+  TGameHappenings::THooks Hooks;
+  Hooks.Surface = FSurface.get();
+  Hooks.Effects = FEffects.get();
+  Hooks.Storms = FStormFactory.get();
+  Hooks.BlastFactory = [this](TBlastKind Kind) -> TBombBlastSpriteFactory& { return BlastFactory(Kind); };
+  Hooks.Palette = FPalette.get();
+  Hooks.Sounds = FGameSounds.get();
+  Hooks.Selection = &FSelection;
+  Hooks.Forms = [this] { return FForms; };
+  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
+    return MakeButton(Parent, Name, Caption, Bounds);
+  };
+  Hooks.LoadArt = [this](const QString& Name) { return LoadArt(Name); };
+  // The window is closing once the clock is gone: the game is being freed.
+  Hooks.GameRuns = [this] { return FClock && FSteps->Course().ClockRunning(); };
+  Hooks.OnLocalNationsLeft = [this](const std::vector<TNation*>& Left) { ChooseFirstLocalNation(Left); };
+  Hooks.OnUnitLeaves = [this](TUnit* Unit) {
+    if (FClock && FOrders) FOrders->brmRemoveUnit(Unit);
+  };
+  FHappenings = std::make_unique<TGameHappenings>(*FEngine, std::move(Hooks));
 }
