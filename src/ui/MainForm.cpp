@@ -229,7 +229,7 @@ void TfrmMain::CreateComponents() {
   // engine's and the clock's events.
   CreateGameSounds();
   CreateHappenings();
-  FSteps = std::make_unique<TGameSteps>(*this);
+  CreateGameSteps();
   CreateSavedGames();
   CreateLobbyLogin();
 
@@ -313,6 +313,7 @@ void TfrmMain::CreateScreens() {
   CreateSetupScreen();
   FGame = MakeScreen(this, "pnlGame");
   CreateGameScreen();
+  FSteps->UseScreens(*FSetup, *FOrders, *FBars, *FTimerExplosions);
   FLobby = MakeScreen(this, "pnlLobby");
   FLobbyScreen->CreateLobby(*FLobby);
   FHallOfFame = MakeScreen(this, "pnlHallOfFame");
@@ -377,7 +378,7 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   CreateNavigator(FForms->Navigator());
   // Closing a tool window releases the switch that showed it.
   for (std::size_t I = 0; I < ToolWindowSwitches.size(); ++I) {
-    ToolWindowSwitches[I].Window(*FForms).OnClose = [Button = QPointer<TColorButton>(FControls.Switches[I])](TGameWindow*) {
+    ToolWindowSwitches[I].Window(*FForms).OnClose = [Button = QPointer<TColorButton>(FBars->Switches[I])](TGameWindow*) {
       if (Button) Button->SetDown(false);
     };
   }

@@ -23,7 +23,6 @@
 #include "platform/RegistryManager.h"
 #include "screens/GameSelection.h"
 #include "sprites/BombBlastSprite.h"
-#include "ui/GameScreenControls.h"
 
 class QComboBox;
 class QLabel;
@@ -150,10 +149,10 @@ public:
   TCellImage* cellFlags() const { return FFlags; }
 
   // --- The game screen's controls ---
-  // Those that a game's start, impulses and end show, hide and read (GameScreenControls.h).
-  const TGameScreenControls& gameControls() const { return FControls; }
+  // Those that a game's start, impulses and end show, hide and read (GameBars.h).
+  const TGameBars& bars() const { return *FBars; }
   // The tool windows' switches on the game screen, each with the window it shows, in the order
-  // of gameControls().Switches.
+  // of bars().Switches.
   struct TToolWindowSwitch {
     const char* ButtonName;
     TGameWindow& (*Window)(TBrenmoorForms& Forms);
@@ -242,6 +241,7 @@ private:
   void CreateLobbyLogin();
   void CreateGameSounds();
   void CreateHappenings();
+  void CreateGameSteps();
   // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
   void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.
@@ -321,8 +321,6 @@ private:
   std::unique_ptr<TTitleScreen> FTitleScreen;
   // The set-up screen's controls and steps on pnlGameSetup.
   std::unique_ptr<TSetupScreen> FSetup;
-  // The game screen's controls that a game's start, impulses and end reach.
-  TGameScreenControls FControls;
   // The script editor screen's controls and steps on pnlEditor.
   std::unique_ptr<TScriptEditorScreen> FScriptEditor;
   // Online play: the start handshake (the room made here, the begun room's host...) and the

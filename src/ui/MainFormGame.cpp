@@ -109,7 +109,7 @@ void TfrmMain::CreateGameScreen() {
   connect(FBars->Nations, &QComboBox::activated, this, [this](int Index) { RunGuarded([&] { cmbCurrentNationClick(Index); }); });
   FOrders = std::make_unique<TOrdersPanel>(*this, *FGame, *Pages, *FBars);
   FHappenings->CreateNoticePanels(*FGame, *Toolbar, *FTimerExplosions);
-  FControls = TGameScreenControls::Of(*FBars, *Pages);
+  FBars->Pages = Pages;
 }
 
 TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {

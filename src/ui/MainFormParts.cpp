@@ -2,6 +2,7 @@
 // it needs of the others: the window is where the parts meet, no part reaches another's
 // widgets and no part includes the window.
 #include "controls/CellImage.h"
+#include "controls/ColorButton.h"
 #include "controls/ElasticPanel.h"
 #include "engine/RealTimeEngine.h"
 #include "lobby/VexilConnection.h"
@@ -14,6 +15,11 @@
 #include "ui/SavedGames.h"
 #include "ui/LobbyLogin.h"
 #include "ui/GameSounds.h"
+#include "ui/GameBars.h"
+#include "ui/NavigatorView.h"
+#include "screens/GameSession.h"
+#include "sprites/ZoneSpriteSurface.h"
+#include "platform/SpriteSurfaceView.h"
 #include "ui/GameHappenings.h"
 #include "ui/OrdersPanel.h"
 #include "ui/GameWindows.h"
@@ -110,4 +116,38 @@ void TfrmMain::CreateHappenings() {
     if (FClock && FOrders) FOrders->brmRemoveUnit(Unit);
   };
   FHappenings = std::make_unique<TGameHappenings>(*FEngine, std::move(Hooks));
+}
+
+void TfrmMain::CreateGameSteps() {
+  TGameSteps::THooks Hooks;
+  Hooks.Engine = FEngine.get();
+  Hooks.Clock = FClock.get();
+  Hooks.Surface = FSurface.get();
+  Hooks.Session = FSession.get();
+  Hooks.Connection = FVexil.get();
+  Hooks.Sounds = FGameSounds.get();
+  Hooks.Happenings = FHappenings.get();
+  Hooks.Selection = &FSelection;
+  Hooks.Window = this;
+  Hooks.BusyCursor = [this] { return ScreenCursor(2); };
+  Hooks.Forms = [this] { return FForms; };
+  Hooks.Navigator = [this] { return FNavigator; };
+  Hooks.ShowTitle = [this] { ShowScreen(FTitle); };
+  Hooks.ShowLobby = [this] { ShowScreen(FLobby); };
+  Hooks.ShowSetUp = [this] { ShowScreen(FGameSetup); };
+  Hooks.ShowGame = [this] { ShowScreen(FGame); };
+  Hooks.RedrawMap = [this] {
+    if (FSurfaceView) FSurfaceView->update();
+  };
+  Hooks.ChooseLocalNations = [this](const std::vector<TNation*>& Nations) { ChooseFirstLocalNation(Nations); };
+  Hooks.UpdateStatusBar = [this] { UpdateStatusBar(); };
+  Hooks.OwnUserId = [this] { return FLobbyScreen->OwnUserId(); };
+  Hooks.SendGameResult = [this] { FLobbyScreen->SendGameResult(); };
+  Hooks.HideToolWindows = [this] {
+    for (std::size_t I = 0; I < ToolWindowSwitches.size(); ++I) {
+      ToolWindowSwitches[I].Window(*FForms).hide();
+      FBars->Switches[I]->SetDown(false);
+    }
+  };
+  FSteps = std::make_unique<TGameSteps>(std::move(Hooks));
 }

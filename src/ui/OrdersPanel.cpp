@@ -461,6 +461,12 @@ void TOrdersPanel::IssueOrder(std::uint8_t Code, const std::vector<std::string>&
   IssueOrderRecord(OrderRecord::OrderFieldsText(static_cast<TOrderType>(Code), Values));
 }
 
+void TOrdersPanel::ClearLists(bool Forces) {
+  FUnits->clear();
+  FUnitTarget->clear();
+  if (Forces) FForces->clear();
+}
+
 void TOrdersPanel::IssueOrderRecord(const std::string& Record) { FMain.rte().AddOrder(Record); }
 
 void TOrdersPanel::ShowOrderPrompt(bool Prompt) {

@@ -51,6 +51,9 @@ public:
   TBrenmoorUnitListBox* UnitsList() const { return FUnits; }
   TBrenmoorUnitListBox* TargetList() const { return FUnitTarget; }
   TBrenmoorForcesListBox* ForcesList() const { return FForces; }
+  // The units list and the target list emptied, and the forces list when Forces (a game's
+  // start and close).
+  void ClearLists(bool Forces);
 
   // --- Order records ---
   // One order record: Code ";" then each value followed by ";", handed to the impulse clock,
