@@ -212,16 +212,15 @@ void TfrmMain::CreateComponents() {
 
   // The lobby connection, scrambled with the game's key; the port comes with the log-in.
   FVexil = MakeLobbyConnection(*FSettings, *FEncrypt);
-  // The lobby's events are in place before the impulse clock links to the connection, so
-  // that the clock hands back every message that is not its own.
-  FSession = std::make_unique<TGameSession>(*FEngine);
-  FLobbyScreen = std::make_unique<TLobbyScreen>(*this);
-  FVexilImpulses = std::make_unique<TVexilImpulseConnection>(*FVexil);
-
   // The impulse clock on the window system's timers.
+  FVexilImpulses = std::make_unique<TVexilImpulseConnection>(*FVexil);
   FScheduler = std::make_unique<TQtImpulseScheduler>(this);
   FClock = std::make_unique<TRealTimeEngine>(*FScheduler);
   FClock->SetInterval(TRealTimeEngine::DefaultInterval);
+  // The lobby's events are in place before the impulse clock links to the connection, so
+  // that the clock hands back every message that is not its own.
+  FSession = std::make_unique<TGameSession>(*FEngine);
+  CreateLobbyScreen();
   FClock->SetConnection(FVexilImpulses.get());
   FEngine->SetChangeSink(FClock.get());
   // Sound and music, which the happenings and the steps play. The game's happenings (news,
@@ -317,7 +316,7 @@ void TfrmMain::CreateScreens() {
   FLobby = MakeScreen(this, "pnlLobby");
   FLobbyScreen->CreateLobby(*FLobby);
   FHallOfFame = MakeScreen(this, "pnlHallOfFame");
-  FLobbyScreen->CreateHallOfFame(*FHallOfFame);
+  FLobbyScreen->CreateHallOfFame(*FHallOfFame, *FFlags);
   FEditor = MakeScreen(this, "pnlEditor");
   FScriptEditor = std::make_unique<TScriptEditorScreen>(
       *FEditor,

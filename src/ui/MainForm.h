@@ -242,6 +242,7 @@ private:
   void CreateGameSounds();
   void CreateHappenings();
   void CreateGameSteps();
+  void CreateLobbyScreen();
   // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
   void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.

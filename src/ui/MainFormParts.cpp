@@ -9,6 +9,8 @@
 #include "screens/GameStart.h"
 #include "ui/GameSteps.h"
 #include "ui/LobbyScreen.h"
+#include "ui/GameHappenings.h"
+#include "ui/LobbyDialogs.h"
 #include "ui/MainForm.h"
 #include "ui/SetupScreen.h"
 #include "ui/TitleScreen.h"
@@ -150,4 +152,38 @@ void TfrmMain::CreateGameSteps() {
     }
   };
   FSteps = std::make_unique<TGameSteps>(std::move(Hooks));
+}
+
+void TfrmMain::CreateLobbyScreen() {
+  TLobbyScreen::THooks Hooks;
+  Hooks.Connection = FVexil.get();
+  Hooks.Engine = FEngine.get();
+  Hooks.Clock = FClock.get();
+  Hooks.ClockLink = FVexilImpulses.get();
+  Hooks.Session = FSession.get();
+  Hooks.Selection = &FSelection;
+  Hooks.Forms = [this] { return FForms; };
+  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                            bool Toggle) { return MakeButton(Parent, Name, Caption, Bounds, Toggle); };
+  Hooks.ShowLobby = [this] { ShowScreen(FLobby); };
+  Hooks.ShowHallOfFame = [this] { ShowScreen(FHallOfFame); };
+  Hooks.ChooseOnline = [this] { FSteps->Course().ChooseKind(TPlayKind::Online); };
+  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.ShowOnlineSetUp = [this] {
+    FSetup->ShowOptions(false);
+    FSteps->ShowSetupPanel();
+  };
+  Hooks.SetUpPlayers = [this] { return FSetup->Players(); };
+  Hooks.StartGame = [this](const TGameSetUp& SetUp) { return FSteps->StartGame(SetUp); };
+  Hooks.LoadSavedGameFile = [this] { return FSaves->LoadGameFile(); };
+  Hooks.SavedGameFile = [this] { return FSaves->SavedGameFile(); };
+  Hooks.LoadSavedGameText = [this](const std::string& Text) { return FSaves->LoadGameText(Text); };
+  Hooks.FirePresence = [this](TLobbyEvent Event) { return FLobbyLogin->Presence().Fire(Event); };
+  Hooks.UserInfoDialog = [this]() -> TdlgUserInfo& { return FLobbyLogin->dlgUserInfo(); };
+  Hooks.OnServerStats = [this] { FLobbyLogin->btnServerStatsClick(); };
+  Hooks.OnDisconnect = [this] { FLobbyLogin->btnVexilDisconnectClick(); };
+  Hooks.ShowMessagePanel = [this](const std::string& Text, std::uint32_t Color) {
+    FHappenings->ShowMessagePanel(Text, Color);
+  };
+  FLobbyScreen = std::make_unique<TLobbyScreen>(std::move(Hooks));
 }
