@@ -243,6 +243,8 @@ private:
   void CreateHappenings();
   void CreateGameSteps();
   void CreateLobbyScreen();
+  // The orders panel on the game screen's tabs Pages.
+  void CreateOrdersPanel(QTabWidget& Pages);
   // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
   void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.

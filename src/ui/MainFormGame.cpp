@@ -107,7 +107,7 @@ void TfrmMain::CreateGameScreen() {
 
   FBars->MakeStatusBar(*FGame, [this](const QString& Name) { return LoadArt(Name); });
   connect(FBars->Nations, &QComboBox::activated, this, [this](int Index) { RunGuarded([&] { cmbCurrentNationClick(Index); }); });
-  FOrders = std::make_unique<TOrdersPanel>(*this, *FGame, *Pages, *FBars);
+  CreateOrdersPanel(*Pages);
   FHappenings->CreateNoticePanels(*FGame, *Toolbar, *FTimerExplosions);
   FBars->Pages = Pages;
 }

@@ -187,3 +187,25 @@ void TfrmMain::CreateLobbyScreen() {
   };
   FLobbyScreen = std::make_unique<TLobbyScreen>(std::move(Hooks));
 }
+
+void TfrmMain::CreateOrdersPanel(QTabWidget& Pages) {
+  TOrdersPanel::THooks Hooks;
+  Hooks.Engine = FEngine.get();
+  Hooks.Clock = FClock.get();
+  Hooks.Surface = FSurface.get();
+  Hooks.SurfaceView = FSurfaceView;
+  Hooks.Sounds = FGameSounds.get();
+  Hooks.Selection = &FSelection;
+  Hooks.Window = this;
+  Hooks.Forms = [this] { return FForms; };
+  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                            TColorButton* Made) { return MakeButton(Parent, Name, Caption, Bounds, false, Made); };
+  Hooks.LoadArt = [this](const QString& Name) { return LoadArt(Name); };
+  Hooks.TargetCursor = [this] { return ScreenCursor(1); };
+  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.GameScreenInFront = [this] { return FrontScreen() == FGame; };
+  Hooks.Banner = [this] { return BannerText(); };
+  Hooks.ChooseCurrentNation = [this](int I) { cmbCurrentNationClick(I); };
+  Hooks.ShowNotify = [this](const std::string& Text, std::uint32_t Color) { FHappenings->ShowNotify(Text, Color); };
+  FOrders = std::make_unique<TOrdersPanel>(std::move(Hooks), *FGame, Pages, *FBars);
+}
