@@ -3,6 +3,7 @@
 #include "ui/GameHappenings.h"
 #include "ui/GameSounds.h"
 #include "ui/GameSteps.h"
+#include "gamemap/NavigatorMarks.h"
 #include "ui/SavedGames.h"
 #include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +68,28 @@
 #include "ui/NavigatorView.h"
 
 namespace {
+
+// The navigator window's marks over the small map: the owners' squares and the embattled
+// outlines of the zones (gamemap/NavigatorMarks.h places them).
+void PaintNavigatorMarks(const TBrenmoorEngine& Engine, const TZoneSpriteSurface& Surface, const TColorPalette& Palette,
+                         TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {
+  const QRect Picture = Sender.Picture();
+  const auto Marks = NavigatorMarks(Engine, Picture.width(), Picture.height(), Surface.GetVirtualWidth(),
+                                    Surface.GetVirtualHeight());
+  Canvas.save();
+  for (const TNavigatorMark& Mark : Marks) {
+    if (Mark.OwnerColorIndex >= 0) {
+      const TPaletteEntry C = Palette.ColorOf(Mark.OwnerColorIndex);
+      Canvas.fillRect(Mark.X - 2, Mark.Y - 2, 4, 4, QColor(C.Red, C.Green, C.Blue));
+    }
+    if (Mark.Embattled) {
+      Canvas.setPen(Qt::white);
+      Canvas.setBrush(Qt::NoBrush);
+      Canvas.drawRect(Mark.X - 3, Mark.Y - 3, 5, 5);
+    }
+  }
+  Canvas.restore();
+}
 
 // The window as it was designed: its client area, which every screen fills.
 constexpr int DesignWidth = 632;
@@ -405,7 +429,7 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   FNavigator->SetSpriteSurface(FSurface.get());
   FNavigator->SetBackground(ImageOfBitmap(FSurface->GetPreview()));
   FNavigator->OnCustomPaint = [this](TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {
-    navigatorCustomPaint(Sender, Canvas);
+    PaintNavigatorMarks(*FEngine, *FSurface, *FPalette, Sender, Canvas);
   };
 }
 

@@ -207,11 +207,6 @@ public:
 
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
-  // The set-up screen's choice of the major powers' script files for the engine's scenario:
-  // on Proceed into the nations and the settings.
-  void SpecifyAIScripts();
-  // The navigator window's marks over the small map: owners' squares and embattled outlines.
-  void navigatorCustomPaint(TSpriteSurfaceNavigator& Sender, QPainter& Canvas);
 
   // --- Online play (LobbyLogin.h, LobbyScreen.h) ---
   // The log-in to the lobby, its dialogs and the link's state.

@@ -36,8 +36,8 @@ void TfrmMain::CreateSetupScreen() {
   Hooks.BusyCursor = [this] { return ScreenCursor(2); };
   Hooks.IsSolo = [this] { return FSteps->Course().Solo(); };
   Hooks.OnCancel = [this] { ShowScreen(FVexil->LoggedIn() ? FLobby : FTitle); };
-  // The scripts window of the computer players is made with the script editor's screens.
-  Hooks.OnSpecifyAI = [this] { SpecifyAIScripts(); };
+  // The scripts window of the computer players is made with the program's windows.
+  Hooks.AIScriptsWindow = [this]() -> TfrmAIScripts* { return FForms ? &FForms->AIScripts() : nullptr; };
   Hooks.OnNewGameRoom = [this](const std::string& GameName) { FLobbyScreen->CreateNewGameRoom(GameName); };
   Hooks.OnStart = [this](const TGameSetUp& SetUp) { StartSoloGame(SetUp); };
   FSetup = std::make_unique<TSetupScreen>(*this, *FGameSetup, *FEngine, *FSettings,
