@@ -114,7 +114,9 @@ void TGameSteps::ConnectScriptOrders(TBrenmoorForms& Forms) {
 }
 
 void TGameSteps::WireClockEvents() {
-  // The impulse's steps on this machine.
+  // The impulse's steps on this machine, each stage the one of engine/ImpulseSteps.h that the
+  // tests and benchmarks run whole (BeforeImpulse, the orders queued and ProcessOrders on the
+  // host, ReplayChange on a guest, AfterImpulse).
   TRealTimeEngine& C = FRte;
   C.BeforeProcess = [this](TClockRun*) {
     TImpulseHooks Hooks;
@@ -132,10 +134,10 @@ void TGameSteps::WireClockEvents() {
     // log asks for it, written there; the game goes on.
     const bool Logged = OrderLog().isDebugEnabled();
     FEngine.SetRefusalLog(Logged);
-    FEngine.ProcessImpulse();
+    ProcessOrders(FEngine);
     for (const std::string& Line : FEngine.GetRefusalLog()) qCDebug(OrderLog, "%.200s", Line.c_str());
   };
-  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FEngine.ApplyStateChange(Record); };
+  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { ReplayChange(FEngine, Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
   C.AfterProcess = [this](TClockRun*) { rteAfterProcess(); };
   C.OnSoloUserInfo = [](TRealTimeEngine*, const TVexilUserPtr& User) { User->SetUserId(SoloPlayerName); };
