@@ -229,7 +229,9 @@ private:
   void CreateGameScreen();
   // The game screen's toolbar, returned.
   TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
-  // The parts, each with its hooks (MainFormParts.cpp).
+  // The parts, each with its hooks (MainFormParts.cpp). PlainButtonMaker: MakeButton for the
+  // hooks of the parts that make plain buttons.
+  std::function<TColorButton*(QWidget*, const char*, const QString&, const QRect&)> PlainButtonMaker();
   void CreateTitleScreen();
   void CreateSetupScreen();
   void CreateSavedGames();

@@ -26,11 +26,15 @@
 #include "ui/OrdersPanel.h"
 #include "ui/GameWindows.h"
 
-void TfrmMain::CreateSetupScreen() {
-  TSetupScreen::THooks Hooks;
-  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
+std::function<TColorButton*(QWidget*, const char*, const QString&, const QRect&)> TfrmMain::PlainButtonMaker() {
+  return [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
     return MakeButton(Parent, Name, Caption, Bounds);
   };
+}
+
+void TfrmMain::CreateSetupScreen() {
+  TSetupScreen::THooks Hooks;
+  Hooks.MakeButton = PlainButtonMaker();
   Hooks.DrawVictoryLine = [this](TOwnerDrawListBox* Control, QPainter& Canvas, int Index, const QRect& Rect,
                                  unsigned State) { lbVictoryConditionsCustomDraw(Control, Canvas, Index, Rect, State); };
   Hooks.BusyCursor = [this] { return ScreenCursor(2); };
@@ -46,9 +50,7 @@ void TfrmMain::CreateSetupScreen() {
 
 void TfrmMain::CreateTitleScreen() {
   TTitleScreen::THooks Hooks;
-  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
-    return MakeButton(Parent, Name, Caption, Bounds);
-  };
+  Hooks.MakeButton = PlainButtonMaker();
   Hooks.OnSoloGame = [this] { FSteps->btnNewGameClick(); };
   Hooks.OnSavedGame = [this] { FSaves->btnOpenSavedGameClick(); };
   Hooks.OnScriptEditor = [this] { ShowScreen(FEditor); };
@@ -107,9 +109,7 @@ void TfrmMain::CreateHappenings() {
   Hooks.Sounds = FGameSounds.get();
   Hooks.Selection = &FSelection;
   Hooks.Forms = [this] { return FForms; };
-  Hooks.MakeButton = [this](QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds) {
-    return MakeButton(Parent, Name, Caption, Bounds);
-  };
+  Hooks.MakeButton = PlainButtonMaker();
   Hooks.LoadArt = [this](const QString& Name) { return LoadArt(Name); };
   // The window is closing once the clock is gone: the game is being freed.
   Hooks.GameRuns = [this] { return FClock && FSteps->Course().ClockRunning(); };
