@@ -95,9 +95,6 @@ public:
   // --- Owned components ---
   TBrenmoorEngine& brm() { return *FEngine; }
   TRealTimeEngine& rte() { return *FClock; }
-  // False once the closing window has freed the clock: the engine's last events (the units that
-  // leave with the game) come after it.
-  bool HasClock() const { return FClock != nullptr; }
   TZoneSpriteSurface& surface() { return *FSurface; }
   TSpriteSurfaceView& surfaceView() { return *FSurfaceView; }
   TSpriteEngine& engineEffects() { return *FEffects; }
@@ -109,10 +106,6 @@ public:
   TSpriteSurfaceNavigator* navigator() const { return FNavigator; }
   TColorPalette& palMain() { return *FPalette; }
   TVexilConnection& vexil() { return *FVexil; }
-  // The impulse clock's link over the lobby connection, which the clock takes for an online game.
-  TVexilImpulseConnection& vexilImpulses() { return *FVexilImpulses; }
-  // The online game's start handshake and data messages (screens/GameSession.h).
-  TGameSession& session() { return *FSession; }
   TStringEncryptor& encrypt() { return *FEncrypt; }
   TRegistryManager& reg() { return *FSettings; }
   // The game's sounds and music, played as the caption bar's switches stand (GameSounds.h).
@@ -138,33 +131,10 @@ public:
   // The screen in front.
   TElasticPanel* FrontScreen() const;
 
-  // --- The screens' look, which the parts build their controls with ---
-  // A colour button of the game screens, with the click sound.
-  // Made: a button of a derived class, already made, to style instead of a new one.
-  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
-                           bool Toggle = false, TColorButton* Made = nullptr);
-  // The picture Name of the game's artwork (a null image when its file is missing).
-  QImage LoadArt(const QString& Name) const;
-  // The artwork's flags of the nations, a cell each (the hall of fame draws them).
-  TCellImage* cellFlags() const { return FFlags; }
-
-  // --- The game screen's controls ---
-  // Those that a game's start, impulses and end show, hide and read (GameBars.h).
-  const TGameBars& bars() const { return *FBars; }
-  // The tool windows' switches on the game screen, each with the window it shows, in the order
-  // of bars().Switches.
-  struct TToolWindowSwitch {
-    const char* ButtonName;
-    TGameWindow& (*Window)(TBrenmoorForms& Forms);
-  };
-  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
-
   // --- State read by the game's windows ---
   TNation* CurrentNation() const { return FSelection.CurrentNation; }
   TBrenmoorZone* SelectedZone() const { return FSelection.Zone; }
   std::vector<TUnit*>& SelectedUnits() { return FSelection.Units; }
-  // The game screen's chosen nation, zone and units, which its parts change as the player clicks.
-  TGameSelection& selection() { return FSelection; }
 
   // --- Operations the other windows call ---
   // The map set FileName (relative to the current folder) on the map surface: each map zone
@@ -174,8 +144,6 @@ public:
   void UpdateStatusBar();
   // The locally played nations to choose the current one from (filled when a game starts).
   void SetLocalNations(const std::vector<TNation*>& Nations);
-  // Those nations offered, the first of them chosen as the current one (none when there are none).
-  void ChooseFirstLocalNation(const std::vector<TNation*>& Nations);
 
   // --- The banner over the map ---
   // The banner drawn over the map as the game's course stands ("P A U S E D", a victory...); an
@@ -222,6 +190,25 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  // The tool windows' switches on the game screen, each with the window it shows, in the order
+  // of the bars' Switches (GameBars.h).
+  struct TToolWindowSwitch {
+    const char* ButtonName;
+    TGameWindow& (*Window)(TBrenmoorForms& Forms);
+  };
+  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
+
+  // --- The screens' look, which the parts build their controls with (through their hooks) ---
+  // A colour button of the game screens, with the click sound.
+  // Made: a button of a derived class, already made, to style instead of a new one.
+  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                           bool Toggle = false, TColorButton* Made = nullptr);
+  // The picture Name of the game's artwork (a null image when its file is missing).
+  QImage LoadArt(const QString& Name) const;
+  // The locally played nations offered, the first of them chosen as the current one (none when
+  // there are none).
+  void ChooseFirstLocalNation(const std::vector<TNation*>& Nations);
+
   void CreateComponents();
   void CreateTimers();
   void CreateCaptionBar();
@@ -308,8 +295,8 @@ private:
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;
 
-  // Game screen state: the chosen nation, zone and units (its parts reach them through
-  // selection()).
+  // Game screen state: the chosen nation, zone and units (handed to the parts that read or
+  // change them).
   TGameSelection FSelection;
   // The toolbar's and status bar's widgets that change in a game, and the orders panel, which
   // keeps the selection above up to date (it is the game screen's, shared with the impulse and
