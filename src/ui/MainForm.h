@@ -6,9 +6,12 @@
 // set-up (SetupScreen.h), the game's steps (GameSteps.h), its happenings (GameHappenings.h), the
 // orders beside the map (OrdersPanel.h), saved games (SavedGames.h), sounds and music
 // (GameSounds.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the script editor
-// (ScriptEditorScreen.h). They reach this window through its public accessors only; the game
+// (ScriptEditorScreen.h). None of them sees this window: each takes the components it works on
+// and a hooks struct of what it needs of the others, made in MainFormParts.cpp. The game
 // screen's chosen nation, zone and units, which several of them change, are one TGameSelection
-// (screens/GameSelection.h). What they decide lives in src/screens and the core.
+// (screens/GameSelection.h); where the game stands, and so whether the clock runs, is the game
+// steps' TGameCourse (screens/GameCourse.h). What the parts decide lives in src/screens and the
+// core. The accessors below are for the program's windows, start-up and tests.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
