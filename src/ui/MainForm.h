@@ -138,6 +138,8 @@ public:
   TNation* CurrentNation() const { return FSelection.CurrentNation; }
   TBrenmoorZone* SelectedZone() const { return FSelection.Zone; }
   std::vector<TUnit*>& SelectedUnits() { return FSelection.Units; }
+  // The game screen's chosen nation, zone and units, which its parts change as the player clicks.
+  TGameSelection& selection() { return FSelection; }
 
   // --- Operations the other windows call ---
   // The map set FileName (relative to the current folder) on the map surface: each map zone
