@@ -25,8 +25,12 @@ TDateTime BeforeImpulse(TBrenmoorEngine& Engine, std::int32_t Impulse, bool Host
   return Shown;
 }
 
+void ProcessOrders(TBrenmoorEngine& Engine) { Engine.ProcessImpulse(); }
+
+void ReplayChange(TBrenmoorEngine& Engine, const std::string& Record) { Engine.ApplyStateChange(Record); }
+
 void ReplayChanges(TBrenmoorEngine& Engine, const std::vector<std::string>& Records) {
-  for (const std::string& Record : Records) Engine.ApplyStateChange(Record);
+  for (const std::string& Record : Records) ReplayChange(Engine, Record);
 }
 
 void AfterImpulse(TBrenmoorEngine& Engine, const TImpulseHooks& Hooks) {
@@ -41,7 +45,7 @@ void AfterImpulse(TBrenmoorEngine& Engine, const TImpulseHooks& Hooks) {
 TDateTime RunHostImpulse(TBrenmoorEngine& Engine, std::int32_t Impulse, const TImpulseHooks& Hooks) {
   const TDateTime Shown = BeforeImpulse(Engine, Impulse, true, Hooks);
   if (Hooks.OnCollectOrders) Hooks.OnCollectOrders(&Engine, Impulse);
-  Engine.ProcessImpulse();
+  ProcessOrders(Engine);
   AfterImpulse(Engine, Hooks);
   return Shown;
 }

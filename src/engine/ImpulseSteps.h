@@ -38,7 +38,12 @@ struct TImpulseHooks {
 // Returns the date as it was before the advance (the date label shows it).
 TDateTime BeforeImpulse(TBrenmoorEngine& Engine, std::int32_t Impulse, bool Host, const TImpulseHooks& Hooks = {});
 
-// A guest's impulse: the host's change records of the impulse replayed in order.
+// The host's impulse once its orders are queued: the rules run on them.
+void ProcessOrders(TBrenmoorEngine& Engine);
+
+// A guest's impulse: one of the host's change records replayed (the window's clock hands them
+// over one at a time, in the order written), or all of them in order.
+void ReplayChange(TBrenmoorEngine& Engine, const std::string& Record);
 void ReplayChanges(TBrenmoorEngine& Engine, const std::vector<std::string>& Records);
 
 // The last steps of the impulse at the engine's impulse number (set by BeforeImpulse):

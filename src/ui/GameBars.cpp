@@ -55,3 +55,7 @@ void TGameBars::MakeStatusBar(TElasticPanel& Game, const std::function<QImage(co
     Image->setPixmap(MakeGlyphTransparent(QPixmap::fromImage(LoadArt(Image->objectName()))));
   Bar->Loaded();
 }
+
+std::array<QWidget*, 6> TGameBars::NationControls() const {
+  return {PlayerFlag, Resources, Score, ResourcesPicture, ValuePicture, Nations};
+}

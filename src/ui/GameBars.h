@@ -1,7 +1,7 @@
 #pragma once
-// The game screen's toolbar and status bar as the rest of the main window reaches them: the
-// buttons and labels that change while a game runs, each held once where it is made, and the
-// pictures of the artwork they show.
+// The game screen's toolbar, status bar and order tabs as the main window's parts reach them:
+// the buttons and labels that a game's start, impulses and end show, hide and read, each held
+// once where it is made, and the pictures of the artwork they show.
 #include <QImage>
 #include <QString>
 #include <array>
@@ -41,11 +41,17 @@ struct TGameBars {
   QLabel* Date = nullptr;
   QLabel* ZoneFlag = nullptr;
   QLabel* ZoneName = nullptr;
+  // The order controls' tabs beside the map.
+  QWidget* Pages = nullptr;
   // The artwork's pictures, given by the main window that makes them: the nations' flags (the
   // scenario's, once loaded) and the diplomacy button's pictures of the actions left.
   TCellImage* Flags = nullptr;
   std::array<QLabel*, 4> DiplomacyPictures{};
   QLabel* GreenBullet = nullptr;
+
+  // The status bar's controls of the current nation, which only a game with a nation played
+  // here shows: its flag, resources and score, the nation chooser last.
+  std::array<QWidget*, 6> NationControls() const;
 
   // The status bar on Game, along its bottom; LoadArt loads a picture of the artwork.
   void MakeStatusBar(TElasticPanel& Game, const std::function<QImage(const QString&)>& LoadArt);

@@ -15,8 +15,8 @@
 #include "controls/ElasticPanel.h"
 #include "controls/TransparentGlyph.h"
 #include "engine/BrenmoorEngine.h"
-#include "engine/RealTimeEngine.h"
 #include "foundation/Random.h"
+#include "screens/GameSelection.h"
 #include "screens/WarNews.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
@@ -35,8 +35,6 @@
 #include "ui/FinalScoresForm.h"
 #include "ui/GameWindows.h"
 #include "ui/GameSounds.h"
-#include "ui/MainForm.h"
-#include "ui/OrdersPanel.h"
 #include "ui/NewsForm.h"
 #include "ui/ScoresForm.h"
 
@@ -128,25 +126,28 @@ void RemoveStormSprite(TSpriteEngine& Effects, const TStorm* Storm) {
 
 }  // namespace
 
-TGameHappenings::TGameHappenings(TfrmMain& Main) : FMain(Main) { WireWarEvents(); }
+TGameHappenings::TGameHappenings(TBrenmoorEngine& Engine, THooks Hooks) : FEngine(Engine), FHooks(std::move(Hooks)) {
+  WireWarEvents();
+}
 
 // --- The panels ---
 
-void TGameHappenings::CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar) {
+void TGameHappenings::CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar, TThreadedTimer& Explosions) {
+  FExplosions = &Explosions;
   FMessage = MakeNoticePanel(&Game, "pnlMessage", "btnHideMessage", {66, 32, 380, 24}, [this] { FMessage->hide(); });
   // The game screen's placer keeps the notice panel above the map's bottom.
   FNotify = MakeNoticePanel(&Game, "pnlNotify", "btnHideNotify", {66, 383, 380, 24}, [this] { FNotify->hide(); });
   // The pending random event's button, shown when the rules raise one.
-  FRandomEventButton = FMain.MakeButton(&Toolbar, "btnRandomEvent", "", {});
+  FRandomEventButton = FHooks.MakeButton(&Toolbar, "btnRandomEvent", "", {});
   FRandomEventButton->setToolTip("A random event has occurred");
-  const QImage Glyph = FMain.LoadArt("btnRandomEvent");
+  const QImage Glyph = FHooks.LoadArt("btnRandomEvent");
   if (Glyph.isNull())
     FRandomEventButton->SetCaption("!");
   else
     FRandomEventButton->SetGlyph(MakeGlyphTransparent(QPixmap::fromImage(Glyph)));
   FRandomEventButton->OnClick = [this](TGraphicControl*) { btnRandomEventClick(); };
   FRandomEventButton->hide();
-  FMain.timerExplosions().OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
+  FExplosions->OnTimer = [this](TThreadedTimer*) { timerExplosionsTimer(); };
 }
 
 void TGameHappenings::ShowMessagePanel(const std::string& Text, std::uint32_t Color) { ShowPanel(FMessage, Text, Color); }
@@ -154,19 +155,18 @@ void TGameHappenings::ShowNotify(const std::string& Text, std::uint32_t Color) {
 
 // --- The war's windows ---
 
-TfrmNews* TGameHappenings::NewsWindow() const { return FMain.Forms() ? &FMain.Forms()->News() : nullptr; }
-TfrmScores* TGameHappenings::ScoresWindow() const {
-  return FMain.Forms() ? &FMain.Forms()->Scores() : nullptr;
-}
+TBrenmoorForms* TGameHappenings::Forms() const { return FHooks.Forms ? FHooks.Forms() : nullptr; }
+TfrmNews* TGameHappenings::NewsWindow() const { return Forms() ? &Forms()->News() : nullptr; }
+TfrmScores* TGameHappenings::ScoresWindow() const { return Forms() ? &Forms()->Scores() : nullptr; }
 
-void TGameHappenings::ConnectWarWindows(TBrenmoorForms& Forms) {
+void TGameHappenings::ConnectWarWindows(TBrenmoorForms& Forms, TCellImage* Flags) {
   TfrmNews& News = Forms.News();
-  News.SetEngine(&FMain.brm());
+  News.SetEngine(&FEngine);
   News.OnCenterZone = [this](std::int32_t Zone) {
-    if (Zone >= 0 && Zone < FMain.brm().GetZoneCount()) FMain.surface().CenterOnZone(FMain.brm().GetZone(Zone));
+    if (Zone >= 0 && Zone < FEngine.GetZoneCount()) FHooks.Surface->CenterOnZone(FEngine.GetZone(Zone));
   };
-  Forms.Scores().SetPalette(&FMain.palMain());
-  Forms.FinalScores().SetCellFlags(FMain.gameControls().Flags);
+  Forms.Scores().SetPalette(FHooks.Palette);
+  Forms.FinalScores().SetCellFlags(Flags);
 }
 
 void TGameHappenings::NewGame() {
@@ -180,7 +180,7 @@ void TGameHappenings::NewGame() {
 }
 
 void TGameHappenings::AddScorePoint() {
-  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(FMain.brm());
+  if (TfrmScores* Scores = ScoresWindow()) Scores->AddScorePoint(FEngine);
 }
 
 void TGameHappenings::ClearWarRecord() {
@@ -202,7 +202,7 @@ void TGameHappenings::TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZo
 }
 
 void TGameHappenings::WireWarEvents() {
-  TBrenmoorEngine& E = FMain.brm();
+  TBrenmoorEngine& E = FEngine;
   WireMapEvents(E);
   WireNoticeEvents(E);
   WireNationEvents(E);
@@ -216,10 +216,10 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
     };
   };
   E.OnCreateStorm = [this](TBrenmoorEngine*, TStorm* Storm) {
-    AddStormSprite(FMain.factStorm(), FMain.engineEffects(), Storm);
+    AddStormSprite(*FHooks.Storms, *FHooks.Effects, Storm);
   };
-  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(FMain.engineEffects(), Storm); };
-  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(FMain.engineEffects(), Storm); };
+  E.OnMoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { MoveStormSprite(*FHooks.Effects, Storm); };
+  E.OnRemoveStorm = [this](TBrenmoorEngine*, TStorm* Storm) { RemoveStormSprite(*FHooks.Effects, Storm); };
   E.OnConquerZone = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     if (TfrmNews* News = NewsWindow(); News && News->News()) {
       if (Zone->GetOwner() != Zone->GetOriginalOwner())
@@ -228,8 +228,8 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
         News->News()->AddLiberation(Zone);
     }
     // The build window of a zone that changed hands is cancelled.
-    if (FMain.Forms() && Zone == FMain.selection().Zone)
-      if (TfrmBuildUnit& Build = FMain.Forms()->BuildUnit(); Build.isVisible()) Build.reject();
+    if (Forms() && Zone == FHooks.Selection->Zone)
+      if (TfrmBuildUnit& Build = Forms()->BuildUnit(); Build.isVisible()) Build.reject();
   };
   E.OnInvadeZone = NewsOf(&TWarNews::AddInvasion);
   E.OnAirStrikeZone = NewsOf(&TWarNews::AddAirStrike);
@@ -241,13 +241,13 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
     const int DX = Random.Random(6) - 3;
     const int DY = Random.Random(6) - 3;
     AddBlast(bkBombs, Zone, DX, DY, 0);
-    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndRockets"));
+    FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndRockets"));
   };
   E.OnAtomicBomb = [this](TBrenmoorEngine*, TNation* Nation, TBrenmoorZone* Zone) {
     AddBlast(bkAtomic1, Zone, 0, 0, 1);
     AddBlast(bkAtomic2, Zone, 0, 0, 2);
     AddBlast(bkAtomic3, Zone, 0, 0, 3);
-    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndAtomic"));
+    FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndAtomic"));
     TellNotice(AtomicBombNotice(*Nation, Zone->GetName()), Zone);
   };
 }
@@ -274,50 +274,42 @@ void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
 
 void TGameHappenings::WireNationEvents(TBrenmoorEngine& E) {
   E.OnConquerNation = [this](TBrenmoorEngine*, TNation* Conquered, TNation* Conqueror) {
-    if (FMain.Forms())
-      FMain.Forms()->Diplomacy().SelectNation(Conquered);
+    if (Forms()) Forms()->Diplomacy().SelectNation(Conquered);
     TellNotice(ConquestNotice(*Conquered, *Conqueror), Conquered->GetCapital());
     // A nation played here that is gone can no longer be chosen.
-    const std::vector<TNation*>& Local = FMain.selection().LocalNations;
+    const std::vector<TNation*>& Local = FHooks.Selection->LocalNations;
     const auto It = std::find(Local.begin(), Local.end(), Conquered);
     if (It == Local.end()) return;
     std::vector<TNation*> Left = Local;
     Left.erase(Left.begin() + (It - Local.begin()));
-    FMain.SetLocalNations(Left);
-    if (Left.empty()) {
-      FMain.selection().CurrentNation = nullptr;
-      return;
-    }
-    FMain.gameControls().CurrentNation->setCurrentIndex(0);
-    FMain.cmbCurrentNationClick(0);
+    FHooks.OnLocalNationsLeft(Left);
   };
   E.OnRandomEvent = [this](TBrenmoorEngine*, TRandomEvent* Event) {
-    if (FMain.Forms())
-      if (TfrmEvent& EventWindow = FMain.Forms()->Event(); EventWindow.isVisible()) EventWindow.reject();
+    if (Forms())
+      if (TfrmEvent& EventWindow = Forms()->Event(); EventWindow.isVisible()) EventWindow.reject();
     FPendingRandomEvent = Event;
     FRandomEventNotice = rnUnread;
     FRandomEventButton->show();
   };
   E.OnRemoveUnit = [this](TBrenmoorEngine*, TUnit* Unit) {
-    // The window is closing: its clock is gone and the game is being freed.
-    if (FMain.HasClock()) FMain.Orders().brmRemoveUnit(Unit);
+    FHooks.OnUnitLeaves(Unit);
   };
 }
 
 void TGameHappenings::AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z) {
   // A map that holds as many effects as it can show takes no more.
-  if (FMain.engineEffects().SpriteCount() >= MaxBlastsOnMap) return;
-  std::unique_ptr<TSprite> Blast = FMain.BlastFactory(Kind).CreateSprite();
+  if (FHooks.Effects->SpriteCount() >= MaxBlastsOnMap) return;
+  std::unique_ptr<TSprite> Blast = FHooks.BlastFactory(Kind).CreateSprite();
   Blast->SetX(static_cast<float>(Zone->GetCenterX() + DX));
   Blast->SetY(static_cast<float>(Zone->GetCenterY() + DY));
   Blast->SetZ(Z);
-  FMain.engineEffects().AddSprite(std::move(Blast));
+  FHooks.Effects->AddSprite(std::move(Blast));
 }
 
 bool TGameHappenings::AddImpulseBlasts() {
   FZonesUnderAttack = 0;
   bool BombardSoundDue = false;
-  TBrenmoorEngine& Engine = FMain.brm();
+  TBrenmoorEngine& Engine = FEngine;
   TRandomGenerator& Random = EffectsRandom();
   std::vector<TZoneBlasts> Hits(static_cast<std::size_t>(std::max(Engine.GetZoneCount(), 0)));
   for (int I = 0; I < Engine.GetZoneCount(); ++I) {
@@ -328,14 +320,14 @@ bool TGameHappenings::AddImpulseBlasts() {
     if (Zone->GetStrikeCount() > 0) BombardSoundDue = true;
   }
   // No more blasts than the map can show and draw.
-  const std::vector<TZoneBlasts> Shown = ImpulseBlasts(Hits, FMain.engineEffects().SpriteCount());
+  const std::vector<TZoneBlasts> Shown = ImpulseBlasts(Hits, FHooks.Effects->SpriteCount());
   for (int I = 0; I < Engine.GetZoneCount(); ++I) {
     const TBrenmoorZone* Zone = Engine.GetZone(I);
     const auto Blast = [&](TBlastKind Kind) {
-      std::unique_ptr<TSprite> Sprite = FMain.BlastFactory(Kind).CreateSprite();
+      std::unique_ptr<TSprite> Sprite = FHooks.BlastFactory(Kind).CreateSprite();
       Sprite->SetX(static_cast<float>(Zone->GetCenterX() + Random.Random(20) - 10));
       Sprite->SetY(static_cast<float>(Zone->GetCenterY() + Random.Random(20) - 10));
-      FMain.engineEffects().AddSprite(std::move(Sprite));
+      FHooks.Effects->AddSprite(std::move(Sprite));
     };
     for (int Hit = 0; Hit < Shown[std::size_t(I)].Bombs; ++Hit) Blast(bkBombs);
     for (int Hit = 0; Hit < Shown[std::size_t(I)].Strikes; ++Hit) Blast(bkBombardment);
@@ -345,7 +337,7 @@ bool TGameHappenings::AddImpulseBlasts() {
 
 void TGameHappenings::btnRandomEventClick() {
   if (FRandomEventNotice == rnUnread) FRandomEventNotice = rnRead;
-  TfrmEvent* EventWindow = FMain.Forms() ? &FMain.Forms()->Event() : nullptr;
+  TfrmEvent* EventWindow = Forms() ? &Forms()->Event() : nullptr;
   if (EventWindow && FPendingRandomEvent) {
     const QString Picture = FPendingRandomEvent->Picture.empty()
                                 ? QString()
@@ -360,15 +352,15 @@ void TGameHappenings::btnRandomEventClick() {
 // --- The battle sounds ---
 
 void TGameHappenings::timerExplosionsTimer() {
-  if (!FMain.HasClock() || !FMain.rte().GetActive()) return;
+  if (!FHooks.GameRuns()) return;
   TRandomGenerator& Random = EffectsRandom();
   if (FZonesUnderAttack > 0) {
-    if (TSoundBuffer* Explosion = FMain.sounds().Sound("sndExplosion")) {
+    if (TSoundBuffer* Explosion = FHooks.Sounds->Sound("sndExplosion")) {
       Explosion->SetFrequencyPct(Random.Random(40) + 40);
       Explosion->SetPanning(static_cast<std::int16_t>(Random.Random(10000) - 5000));
-      FMain.sounds().PlaySoundIfEnabled(Explosion);
+      FHooks.Sounds->PlaySoundIfEnabled(Explosion);
     }
-    FMain.timerExplosions().SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
+    FExplosions->SetInterval(ExplosionInterval(FZonesUnderAttack, Random));
   }
   if (FRandomEventNotice == rnUnread) {
     if (FRandomEventButton->ColorHighlight() != QColor(Qt::black)) {

@@ -4,38 +4,77 @@
 // map with their sounds, the blasts of each impulse's bombs and bombardments, the pending random
 // event with its blinking button, the battle sounds, and the war's record kept by the news and
 // score windows. What the texts say and when a line is told is decided in screens/WarNews.h.
+#include <QImage>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "sprites/BombBlastSprite.h"
 
+class TBombBlastSpriteFactory;
 class TBrenmoorEngine;
 class TBrenmoorForms;
 class TBrenmoorZone;
+class TCellImage;
 class TColorButton;
+class TColorPalette;
 class TElasticPanel;
-class TfrmMain;
 class TfrmNews;
 class TfrmScores;
+class TGameSounds;
+class TNation;
 class TRandomEvent;
+class TSpriteEngine;
+class TStormSpriteFactory;
+class TThreadedTimer;
+class TUnit;
+class TZoneSpriteSurface;
+struct TGameSelection;
 struct TWarNotice;
 class QLabel;
+class QRect;
 class QWidget;
 
 class TGameHappenings {
 public:
-  // Main: the window whose engine, map, effects, sounds and game screen the happenings reach.
-  // Takes the engine's events of the war (news, notices, storms, blasts, random events, units
-  // leaving the game).
-  explicit TGameHappenings(TfrmMain& Main);
+  // What the happenings work on and need of the main window and its other parts.
+  struct THooks {
+    // The map and its effects: the storms' factory and each kind of blast's.
+    TZoneSpriteSurface* Surface = nullptr;
+    TSpriteEngine* Effects = nullptr;
+    TStormSpriteFactory* Storms = nullptr;
+    std::function<TBombBlastSpriteFactory&(TBlastKind Kind)> BlastFactory;
+    TColorPalette* Palette = nullptr;
+    TGameSounds* Sounds = nullptr;
+    // The game screen's chosen nation, zone and units.
+    TGameSelection* Selection = nullptr;
+    // The program's windows (nullptr before they are made, or for a window made alone).
+    std::function<TBrenmoorForms*()> Forms;
+    // A button of the main window's look; a picture of its artwork.
+    std::function<TColorButton*(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds)>
+        MakeButton;
+    std::function<QImage(const QString& Name)> LoadArt;
+    // A game's clock runs (the battle sounds sound only then).
+    std::function<bool()> GameRuns;
+    // The nations played here that are left after a conquest: the choice of the current nation
+    // offers them, the first one chosen (none when none is left).
+    std::function<void(const std::vector<TNation*>& Left)> OnLocalNationsLeft;
+    // A unit left the game (the orders panel lets go of it).
+    std::function<void(TUnit* Unit)> OnUnitLeaves;
+  };
+  // Engine: the game whose events of the war the happenings take (news, notices, storms,
+  // blasts, random events, units leaving the game).
+  TGameHappenings(TBrenmoorEngine& Engine, THooks Hooks);
   TGameHappenings(const TGameHappenings&) = delete;
   TGameHappenings& operator=(const TGameHappenings&) = delete;
 
   // The notice panels over the game screen Game, the random event's button on its toolbar, and
-  // the battle sounds' timer.
-  void CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar);
-  // The news, score and final score windows on the window's engine, map and flags.
-  void ConnectWarWindows(TBrenmoorForms& Forms);
+  // the battle sounds' timer Explosions.
+  void CreateNoticePanels(TElasticPanel& Game, QWidget& Toolbar, TThreadedTimer& Explosions);
+  // The news, score and final score windows on the engine, the map and the scenario's Flags.
+  void ConnectWarWindows(TBrenmoorForms& Forms, TCellImage* Flags);
 
   // The message panel at the top and the notice panel at the bottom of the game screen: the
   // text in Color (a window-system colour value) and shown.
@@ -75,6 +114,7 @@ private:
   void WireMapEvents(TBrenmoorEngine& E);
   void WireNoticeEvents(TBrenmoorEngine& E);
   void WireNationEvents(TBrenmoorEngine& E);
+  TBrenmoorForms* Forms() const;
   TfrmNews* NewsWindow() const;
   TfrmScores* ScoresWindow() const;
   // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
@@ -83,7 +123,9 @@ private:
   // holds MaxBlastsOnMap effects.
   void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);
 
-  TfrmMain& FMain;
+  TBrenmoorEngine& FEngine;
+  THooks FHooks;
+  TThreadedTimer* FExplosions = nullptr;
   QLabel* FMessage = nullptr;
   QLabel* FNotify = nullptr;
   TColorButton* FRandomEventButton = nullptr;

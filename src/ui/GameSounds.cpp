@@ -5,15 +5,11 @@
 #include <QDir>
 
 #include "controls/PGDsgFrm.h"
-#include "engine/RealTimeEngine.h"
 #include "sprites/SpriteEngine.h"
-#include "lobby/VexilConnection.h"
 #include "platform/Application.h"
 #include "platform/TextCodec.h"
 #include "sound/MediaPlayerEx.h"
 #include "sound/WaveMixer.h"
-#include "ui/LobbyScreen.h"
-#include "ui/MainForm.h"
 
 namespace {
 
@@ -39,7 +35,7 @@ const std::vector<std::pair<std::string, std::string>>& TGameSounds::SoundFiles(
   return Files;
 }
 
-TGameSounds::TGameSounds(TfrmMain& Main) : FMain(Main) {
+TGameSounds::TGameSounds(THooks Hooks) : FHooks(std::move(Hooks)) {
   FMixer = std::make_unique<TWaveMixer>();
   FMixer->Loaded();
   for (const auto& [Name, File] : SoundFiles()) FSounds[Name] = LoadGameSound(*FMixer, File);
@@ -87,9 +83,8 @@ void TGameSounds::cbtnMidiClick() {
 }
 
 void TGameSounds::timerMidiTimer() {
-  TRealTimeEngine& Clock = FMain.rte();
-  TVexilConnection& Vexil = FMain.vexil();
-  if (Clock.GetActive() && MusicOn()) FMidi->PlayNextIfIdle();
-  if (Vexil.Active() && Vexil.LoggedIn() && !Clock.GetActive() && FMain.lobby().BuzzerOn() && Vexil.UserCount() >= 2)
+  const bool GameRuns = FHooks.GameRuns();
+  if (GameRuns && MusicOn()) FMidi->PlayNextIfIdle();
+  if (!GameRuns && FHooks.PlayersWait())
     if (TSoundBuffer* Buzz = Sound("sndBuzz")) Buzz->Play();
 }

@@ -3,13 +3,13 @@
 // played while the caption bar's sound switch is down; the music player, which plays the next
 // piece of "music" while a game runs and the music switch is down; and the lobby's buzzer while
 // players wait in a room.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-class TfrmMain;
 class TMediaPlayer;
 class TMediaPlayerEx;
 class TPGCaptionBarButton;
@@ -21,9 +21,15 @@ public:
   // The game's sounds, by component name, and their files in the program folder's "sounds".
   static const std::vector<std::pair<std::string, std::string>>& SoundFiles();
 
-  // Main: the window whose clock, lobby connection and lobby screen the music and the buzzer
-  // follow. Loads the sounds; the music plays through the synthesiser.
-  explicit TGameSounds(TfrmMain& Main);
+  // What the music and the buzzer follow.
+  struct THooks {
+    // A game runs (its clock goes): the music plays.
+    std::function<bool()> GameRuns;
+    // Players wait together in a room of the lobby, with the buzzer on: it sounds.
+    std::function<bool()> PlayersWait;
+  };
+  // Loads the sounds; the music plays through the synthesiser.
+  explicit TGameSounds(THooks Hooks);
   ~TGameSounds();
   TGameSounds(const TGameSounds&) = delete;
   TGameSounds& operator=(const TGameSounds&) = delete;
@@ -49,7 +55,7 @@ public:
   void timerMidiTimer();
 
 private:
-  TfrmMain& FMain;
+  THooks FHooks;
   std::unique_ptr<TWaveMixer> FMixer;
   std::map<std::string, std::unique_ptr<TSoundBuffer>> FSounds;
   std::unique_ptr<TMediaPlayerEx> FMidi;

@@ -20,6 +20,7 @@
 #include "engine/UpkeepRules.h"
 #include "foundation/DateUtils.h"
 #include "gamemap/BrenmoorZoneSprite.h"
+#include "screens/GameSelection.h"
 #include "screens/GameSession.h"
 #include "screens/GameSetupRules.h"
 #include "screens/GameStart.h"
@@ -28,7 +29,6 @@
 #include "lobby/VexilConnection.h"
 #include "lobby/VexilUser.h"
 #include "platform/Prompter.h"
-#include "platform/SpriteSurfaceView.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadTimer.h"
 #include "players/ScriptModule.h"
@@ -40,13 +40,12 @@
 #include "ui/DivideUnitForm.h"
 #include "ui/EventForm.h"
 #include "ui/FormationsForm.h"
+#include "ui/GameBars.h"
 #include "ui/GameWindows.h"
 #include "ui/ResearchForm.h"
 #include "ui/SetupScreen.h"
-#include "ui/LobbyScreen.h"
 #include "ui/GameHappenings.h"
 #include "ui/GameSounds.h"
-#include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/NavigatorView.h"
 #include "ui/UnitLists.h"
@@ -54,14 +53,26 @@
 // The computer players' orders go the way a person's do: through the orders panel to the clock.
 class TWindowOrderSink : public TOrderSink {
 public:
-  explicit TWindowOrderSink(TfrmMain& Main) : FMain(Main) {}
-  void IssueOrder(const std::string& Record) override { FMain.Orders().IssueOrderRecord(Record); }
+  explicit TWindowOrderSink(TOrdersPanel& Orders) : FOrders(Orders) {}
+  void IssueOrder(const std::string& Record) override { FOrders.IssueOrderRecord(Record); }
 
 private:
-  TfrmMain& FMain;
+  TOrdersPanel& FOrders;
 };
 
 namespace {
+
+// The impulse clock as the game's course runs it.
+class TClockOfCourse : public TCourseClock {
+public:
+  explicit TClockOfCourse(TRealTimeEngine& Clock) : FClock(Clock) {}
+  bool Running() const override { return FClock.GetActive(); }
+  void SetRunning(bool Value) override { FClock.SetActive(Value); }
+  void SetPaused(bool Value) override { FClock.SetPaused(Value); }
+
+private:
+  TRealTimeEngine& FClock;
+};
 
 // The rules' refusals of orders, most of them the computer players' tries: quiet unless asked
 // for (QT_LOGGING_RULES="brenmoor.orders.debug=true"). A player's own refused order is told on
@@ -70,51 +81,68 @@ Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders", QtWarningMsg)
 
 }  // namespace
 
-TGameSteps::TGameSteps(TfrmMain& Main) : FMain(Main) {
+TGameSteps::TGameSteps(THooks Hooks)
+    : FHooks(std::move(Hooks)),
+      FEngine(*FHooks.Engine),
+      FRte(*FHooks.Clock),
+      FClock(std::make_unique<TClockOfCourse>(FRte)) {
+  FCourse.SetClock(FClock.get());
   WireClockEvents();
-  TBrenmoorEngine& E = FMain.brm();
+  TBrenmoorEngine& E = FEngine;
   E.OnRemovePlayer = [this](TBrenmoorEngine*, const std::string& Name) { brmRemovePlayer(Name); };
   E.OnPlayerSurrender = [this](TBrenmoorEngine*, const std::string& Name) { brmPlayerSurrender(Name); };
 }
 
 TGameSteps::~TGameSteps() = default;
 
+void TGameSteps::UseScreens(TSetupScreen& Setup, TOrdersPanel& Orders, const TGameBars& Bars, TThreadedTimer& Explosions) {
+  FSetup = &Setup;
+  FOrders = &Orders;
+  FBars = &Bars;
+  FExplosions = &Explosions;
+}
+
+TBrenmoorForms* TGameSteps::Forms() const { return FHooks.Forms ? FHooks.Forms() : nullptr; }
+TSpriteSurfaceNavigator* TGameSteps::Navigator() const { return FHooks.Navigator ? FHooks.Navigator() : nullptr; }
+
 // --- The impulse clock's steps ---
 
 void TGameSteps::ConnectScriptOrders(TBrenmoorForms& Forms) {
   // The computer player's orders go the way a person's do, into this impulse's orders.
-  if (!FScriptOrders) FScriptOrders = std::make_shared<TWindowOrderSink>(FMain);
+  if (!FScriptOrders) FScriptOrders = std::make_shared<TWindowOrderSink>(*FOrders);
   Forms.dmScript().SetOrderSink(FScriptOrders.get());
 }
 
 void TGameSteps::WireClockEvents() {
-  // The impulse's steps on this machine.
-  TRealTimeEngine& C = FMain.rte();
+  // The impulse's steps on this machine, each stage the one of engine/ImpulseSteps.h that the
+  // tests and benchmarks run whole (BeforeImpulse, the orders queued and ProcessOrders on the
+  // host, ReplayChange on a guest, AfterImpulse).
+  TRealTimeEngine& C = FRte;
   C.BeforeProcess = [this](TClockRun*) {
     TImpulseHooks Hooks;
-    if (FMain.Forms()) Hooks.OnComputerTurn = FMain.Forms()->dmScript().TurnHook();
+    if (Forms()) Hooks.OnComputerTurn = Forms()->dmScript().TurnHook();
     // The date label follows once the impulse is over: a guest starts an impulse as soon as the
     // host's changes of the one before came, while the host still waits out that impulse's
     // interval, so a label set here would run one impulse ahead of the host's.
-    FImpulseDate = BeforeImpulse(FMain.brm(), FMain.rte().GetImpulse(), FMain.rte().IsHost(), Hooks);
+    FImpulseDate = BeforeImpulse(FEngine, FRte.GetImpulse(), FRte.IsHost(), Hooks);
   };
   C.OnCollectOrders = [this](TClockRun*, const std::string& Record, const std::string& Sender) {
-    FMain.brm().QueueOrder(Record, Sender);
+    FEngine.QueueOrder(Record, Sender);
   };
   C.OnProcessOrders = [this](TClockRun*) {
     // The order that a player may not give, or that does nothing, is dropped and, when the
     // log asks for it, written there; the game goes on.
     const bool Logged = OrderLog().isDebugEnabled();
-    FMain.brm().SetRefusalLog(Logged);
-    FMain.brm().ProcessImpulse();
-    for (const std::string& Line : FMain.brm().GetRefusalLog()) qCDebug(OrderLog, "%.200s", Line.c_str());
+    FEngine.SetRefusalLog(Logged);
+    ProcessOrders(FEngine);
+    for (const std::string& Line : FEngine.GetRefusalLog()) qCDebug(OrderLog, "%s", Line.c_str());
   };
-  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { FMain.brm().ApplyStateChange(Record); };
+  C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { ReplayChange(FEngine, Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
   C.AfterProcess = [this](TClockRun*) { rteAfterProcess(); };
   C.OnSoloUserInfo = [](TRealTimeEngine*, const TVexilUserPtr& User) { User->SetUserId(SoloPlayerName); };
   C.OnActivate = [](TRealTimeEngine*) {};
-  C.OnDeactivate = [this](TRealTimeEngine*) { FMain.happenings().SetZonesUnderAttack(0); };
+  C.OnDeactivate = [this](TRealTimeEngine*) { FHooks.Happenings->SetZonesUnderAttack(0); };
 }
 
 
@@ -123,28 +151,28 @@ void TGameSteps::rteAfterProcess() {
   // game saved now goes on from there.
   bool BombardSoundDue = false;
   TImpulseHooks Hooks;
-  Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FMain.happenings().AddImpulseBlasts(); };
-  AfterImpulse(FMain.brm(), Hooks);
+  Hooks.OnMapWork = [&](TBrenmoorEngine*, std::int32_t) { BombardSoundDue = FHooks.Happenings->AddImpulseBlasts(); };
+  AfterImpulse(FEngine, Hooks);
   // The date of the impulse just played: the same on every machine once it is over.
-  FMain.gameControls().Date->setText(ToQString(LongDateToStr(FImpulseDate)));
-  if (BombardSoundDue) FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndBombard"));
+  FBars->Date->setText(ToQString(LongDateToStr(FImpulseDate)));
+  if (BombardSoundDue) FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndBombard"));
   // A game that is over for this machine has shown its end; the victory is not told again.
   if (FCourse.TellsVictory())
-    if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(FMain.brm())))
-      EndGame(End->Message, End->IsVictory, End->Stop);
+    if (const std::optional<TGameEnd> End = VictoryAfterImpulse(VictoryStateOf(FEngine)))
+      EndGame(End->IsVictory ? TGameEndKind::Victory : TGameEndKind::FreeForAllWon, End->Message, End->Stop);
   FollowSelectedUnit();
   RefreshAfterImpulse();
   const TScorePointStep Score = ScorePointAfterImpulse(FImpulsesSinceScorePoint);
   FImpulsesSinceScorePoint = Score.Counter;
-  if (Score.AddPoint) FMain.happenings().AddScorePoint();
+  if (Score.AddPoint) FHooks.Happenings->AddScorePoint();
 }
 
 void TGameSteps::FollowSelectedUnit() {
-  TGameSelection& Selection = FMain.selection();
+  TGameSelection& Selection = *FHooks.Selection;
   // Units the impulse destroyed leave the selection (their pointers are only compared).
   std::erase_if(Selection.Units, [this](const TUnit* Selected) {
-    for (int I = 0; I < FMain.brm().GetUnitCount(); ++I)
-      if (FMain.brm().GetUnit(I) == Selected) return false;
+    for (int I = 0; I < FEngine.GetUnitCount(); ++I)
+      if (FEngine.GetUnit(I) == Selected) return false;
     return true;
   });
   if (Selection.Units.empty()) return;
@@ -156,127 +184,126 @@ void TGameSteps::FollowSelectedUnit() {
 }
 
 void TGameSteps::RefreshAfterImpulse() {
-  FMain.Orders().UpdateInfoPanels();
-  FMain.UpdateStatusBar();
-  if (FMain.Forms()) {
-    if (TfrmDivideUnit& Divide = FMain.Forms()->DivideUnit(); Divide.isVisible())
-      Divide.RefreshForUnit(FMain.Orders().SelectedUnit(0));
+  FOrders->UpdateInfoPanels();
+  FHooks.UpdateStatusBar();
+  if (Forms()) {
+    if (TfrmDivideUnit& Divide = Forms()->DivideUnit(); Divide.isVisible())
+      Divide.RefreshForUnit(FOrders->SelectedUnit(0));
   }
-  if (FMain.navigator() && FMain.navigator()->isVisible()) FMain.navigator()->update();
-  FMain.happenings().ExpireStandingActions();
+  if (Navigator() && Navigator()->isVisible()) Navigator()->update();
+  FHooks.Happenings->ExpireStandingActions();
 }
 
 // --- Pause and the duel ---
 
 void TGameSteps::btnPauseClick() {
-  const bool Paused = FMain.gameControls().Pause->Down();
-  FMain.rte().SetPaused(Paused);
-  FMain.SetBannerText(Paused ? "P A U S E D" : "");
+  FCourse.SetPaused(FBars->Pause->Down());
+  ShowCourse();
+}
+
+void TGameSteps::ShowCourse() {
+  // The banner is drawn from the course at each frame; the button shows whether the game is held.
+  if (FBars->Pause->Down() != FCourse.Paused()) FBars->Pause->SetDown(FCourse.Paused());
+  FHooks.RedrawMap();
 }
 
 void TGameSteps::btnFastAIDuelClick() {
-  FMain.rte().SetInterval(ImpulseInterval(true, FMain.gameControls().FastAIDuel->Down()));
+  FRte.SetInterval(ImpulseInterval(true, FBars->FastAIDuel->Down()));
 }
 
 // --- The end ---
 
-void TGameSteps::EndGame(const std::string& Message, bool IsVictory, bool Stop) {
-  FMain.SetBannerText(Message);
-  if (IsVictory) {
-    FMain.brm().Diplomacy().StoreIndustryTotals();
-    // The host of an online game tells the server, once, before the game may go on.
-    if (FCourse.TellsVictory()) FMain.lobby().SendGameResult();
-    FMain.gameControls().FinalScore->show();
-    if (!Stop && OffersFreeForAll(FreeForAllStateOf(FMain.brm()))) {
+void TGameSteps::EndGame(TGameEndKind Kind, const std::string& Message, bool Stop) {
+  // The host of an online game tells the server of a victory, once, before the game may go on.
+  const bool TellsVictory = FCourse.TellsVictory();
+  FCourse.End(Kind, Message, Stop);
+  ShowCourse();
+  if (Kind == TGameEndKind::Victory) {
+    FEngine.Diplomacy().StoreIndustryTotals();
+    if (TellsVictory) FHooks.SendGameResult();
+    FBars->FinalScore->show();
+    if (!Stop && OffersFreeForAll(FreeForAllStateOf(FEngine))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
-        FMain.SetBannerText("");
-        FMain.brm().Diplomacy().StartFreeForAll();
+        FCourse.GoOnInFreeForAll();
+        FEngine.Diplomacy().StartFreeForAll();
         Prompter().ShowMessage(FreeForAllNotice);
         return;
       }
     }
-    // A victory that does not go on in free-for-all ends the game, once.
-    Stop = true;
-    FCourse.Ended();
+    // A victory that does not go on in free-for-all ends the game.
+    FCourse.StopClock();
   }
-  if (Stop) FMain.rte().SetActive(false);
-  FMain.Orders().EnterOrderMode(0);
+  FOrders->EnterOrderMode(0);
 }
 
 void TGameSteps::btnSurrenderClick() {
-  if (!FMain.rte().GetActive()) return;
+  if (!FCourse.ClockRunning()) return;
   if (!Prompter().Confirm("Are you sure you want to Surrender?")) return;
   if (FCourse.SurrenderStep() == TSurrenderStep::SendOrder) {
-    FMain.Orders().IssueOrder(ordSurrender, {FMain.rte().GetUserName()});
+    FOrders->IssueOrder(ordSurrender, {FRte.GetUserName()});
     return;
   }
-  EndGame("S U R R E N D E R E D", false, true);
+  EndGame(TGameEndKind::Surrender, SurrenderedBanner, true);
 }
 
 void TGameSteps::brmPlayerSurrender(const std::string& PlayerName) {
   // Another player's surrender: told in the message panel, and the game goes on here.
-  if (PlayerName != FMain.lobby().OwnUserId()) {
-    FMain.happenings().ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
+  if (PlayerName != FHooks.OwnUserId()) {
+    FHooks.Happenings->ShowMessagePanel(PlayerName + " has Surrendered!", NoticeYellow);
     return;
   }
-  EndGame("S U R R E N D E R E D", false, false);
-  FCourse.Ended();
+  EndGame(TGameEndKind::Surrender, SurrenderedBanner, false);
 }
 
 void TGameSteps::brmRemovePlayer(const std::string& PlayerName) {
-  if (!FMain.brm().IsSoloGame() && PlayerName != FMain.lobby().OwnUserId()) return;
-  EndGame("C O N Q U E R E D !", false, false);
-  FCourse.Ended();
+  if (!FEngine.IsSoloGame() && PlayerName != FHooks.OwnUserId()) return;
+  EndGame(TGameEndKind::Conquest, ConqueredBanner, false);
 }
 
 void TGameSteps::CloseGame() {
-  TGameSelection& Selection = FMain.selection();
+  TGameSelection& Selection = *FHooks.Selection;
   if (Selection.Zone && Selection.Zone->GetZoneSprite()) Selection.Zone->GetZoneSprite()->SetSelected(false);
   Selection.Zone = nullptr;
-  TOrdersPanel& Orders = FMain.Orders();
-  Orders.UnitsList()->clear();
-  Orders.TargetList()->clear();
-  Orders.ForcesList()->clear();
-  FMain.happenings().SetZonesUnderAttack(0);
-  FMain.sounds().StopMusic();
+  TOrdersPanel& Orders = *FOrders;
+  Orders.ClearLists(true);
+  FHooks.Happenings->SetZonesUnderAttack(0);
+  FHooks.Sounds->StopMusic();
   Selection.Units.clear();
   Orders.EnterOrderMode(0);
-  if (FMain.Forms()) FMain.Forms()->dmScript().StopScripts();
-  FMain.rte().SetActive(false);
-  FCourse.Closed();
-  FMain.session().Fire(seGameClosed);
-  FMain.surface().SetActive(false);
-  FMain.timerExplosions().SetEnabled(false);
+  if (Forms()) Forms()->dmScript().StopScripts();
+  FCourse.Close();
+  ShowCourse();
+  FHooks.Session->Fire(seGameClosed);
+  FHooks.Surface->SetActive(false);
+  FExplosions->SetEnabled(false);
   QCoreApplication::processEvents();
-  if (FMain.vexil().Active()) {
-    FMain.ShowScreen(FMain.pnlLobby());
-    FMain.vexil().JoinSubject(LobbyChatRoom);
+  if (FHooks.Connection->Active()) {
+    FHooks.ShowLobby();
+    FHooks.Connection->JoinSubject(LobbyChatRoom);
   } else {
-    FMain.ShowScreen(FMain.pnlTitle());
+    FHooks.ShowTitle();
   }
-  if (!FMain.Forms()) return;
-  TBrenmoorForms& Forms = *FMain.Forms();
-  for (TGameWindow* Form : std::initializer_list<TGameWindow*>{&Forms.BuildUnit(), &Forms.Diplomacy(), &Forms.DivideUnit(),
-                                                              &Forms.Event(), &Forms.Formations(), &Forms.Research()})
+  if (!Forms()) return;
+  TBrenmoorForms& Windows = *Forms();
+  for (TGameWindow* Form : std::initializer_list<TGameWindow*>{&Windows.BuildUnit(), &Windows.Diplomacy(),
+                                                              &Windows.DivideUnit(), &Windows.Event(),
+                                                              &Windows.Formations(), &Windows.Research()})
     if (Form->isVisible()) Form->reject();
-  for (std::size_t I = 0; I < TfrmMain::ToolWindowSwitches.size(); ++I) {
-    TfrmMain::ToolWindowSwitches[I].Window(Forms).hide();
-    FMain.gameControls().Switches[I]->SetDown(false);
-  }
+  FHooks.HideToolWindows();
 }
 
 // --- The start ---
 
 void TGameSteps::btnNewGameClick() {
   FCourse.ChooseKind(TPlayKind::Solo);
-  FMain.setup().ShowOptions(true);
+  FSetup->ShowOptions(true);
   ShowSetupPanel();
 }
 
 void TGameSteps::ShowSetupPanel() {
-  FCourse.SetUpShown();
-  FMain.ShowScreen(FMain.pnlGameSetup());
-  FMain.setup().ListScenarios();
+  FCourse.ShowSetUp();
+  FHooks.ShowSetUp();
+  FSetup->ListScenarios();
 }
 
 bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
@@ -284,89 +311,76 @@ bool TGameSteps::StartGame(const TGameSetUp& SetUp) {
   // from the game's players only; a set-up the start refuses starts nothing.
   TGameStart Start;
   {
-    const TBusyCursor Busy(FMain, FMain.ScreenCursor(2));
-    FMain.surface().SetMapSetFile(FMain.brm().GetMapSet());
-    Start = StartGameRules(FMain.brm(), FMain.rte(), SetUp);
+    const TBusyCursor Busy(*FHooks.Window, FHooks.BusyCursor());
+    FHooks.Surface->SetMapSetFile(FEngine.GetMapSet());
+    Start = StartGameRules(FEngine, FRte, SetUp);
   }
   if (!Start.Started()) {
-    FMain.session().Fire(seStartFailed);
+    FHooks.Session->Fire(seStartFailed);
     Prompter().ShowMessage(Start.Refusal);
     return false;
   }
   ResetGameScreen();
   {
-    const TBusyCursor Busy(FMain, FMain.ScreenCursor(2));
+    const TBusyCursor Busy(*FHooks.Window, FHooks.BusyCursor());
     // The label goes when the game's screen is ready, and when a step on the way throws.
-    const TShownLabel Loading(FMain.setup().LoadingLabel());
-    FMain.setup().ApplyScriptSettings(true);
-    if (FMain.Forms()) {
-      FMain.Forms()->dmScript().SetBrenmoorEngine(&FMain.brm());
-      FMain.Forms()->dmScript().NewGame();
+    const TShownLabel Loading(FSetup->LoadingLabel());
+    FSetup->ApplyScriptSettings(true);
+    if (Forms()) {
+      Forms()->dmScript().SetBrenmoorEngine(&FEngine);
+      Forms()->dmScript().NewGame();
     }
     ShowPlayedNations(Start);
-    FMain.setup().LoadFlags();
-    if (FMain.navigator()) FMain.navigator()->SetBackground(ImageOfBitmap(FMain.surface().GetPreview()));
-    FMain.brm().Upkeep().UpdateVisibility(FMain.brm().GetImpulse());
+    FSetup->LoadFlags();
+    if (Navigator()) Navigator()->SetBackground(ImageOfBitmap(FHooks.Surface->GetPreview()));
+    FEngine.Upkeep().UpdateVisibility(FEngine.GetImpulse());
   }
-  FMain.surface().SetActive(true);
-  FMain.ShowScreen(FMain.pnlGame());
+  FHooks.Surface->SetActive(true);
+  FHooks.ShowGame();
   // A loaded game goes on from its own impulse; before its first impulse the date label shows
   // the date the game starts at.
-  FMain.rte().SetImpulse(Start.Impulse);
-  FMain.gameControls().Date->setText(ToQString(LongDateToStr(FMain.brm().GetDate())));
-  FMain.session().Fire(seStarted);
-  FMain.rte().SetActive(true);
+  FRte.SetImpulse(Start.Impulse);
+  FBars->Date->setText(ToQString(LongDateToStr(FEngine.GetDate())));
+  FHooks.Session->Fire(seStarted);
+  FCourse.Start();
+  ShowCourse();
 
-  if (TBrenmoorZone* Home = StartingZone(FMain.brm(), FMain.selection().CurrentNation)) {
-    FMain.surface().CenterOnZone(Home);
-    FMain.Orders().surfaceZoneClick(Home);
+  if (TBrenmoorZone* Home = StartingZone(FEngine, FHooks.Selection->CurrentNation)) {
+    FHooks.Surface->CenterOnZone(Home);
+    FOrders->surfaceZoneClick(Home);
   }
   // The diplomacy window's nations: every living one.
-  if (TfrmDiplomacy* Diplomacy = FMain.Forms() ? &FMain.Forms()->Diplomacy() : nullptr) {
+  if (TfrmDiplomacy* Diplomacy = Forms() ? &Forms()->Diplomacy() : nullptr) {
     Diplomacy->ClearNations();
-    for (int I = 0; I < FMain.brm().GetNationCount(); ++I)
-      if (FMain.brm().GetNation(I)->GetAlive()) Diplomacy->AddNation(FMain.brm().GetNation(I));
+    for (int I = 0; I < FEngine.GetNationCount(); ++I)
+      if (FEngine.GetNation(I)->GetAlive()) Diplomacy->AddNation(FEngine.GetNation(I));
   }
   return true;
 }
 
 void TGameSteps::ResetGameScreen() {
-  FCourse.Started();
-  // A game starts running: the pause of a game left paused does not hold the next one (nor a
-  // loaded one, whose saved state keeps no pause).
-  if (FMain.gameControls().Pause->Down()) {
-    FMain.gameControls().Pause->SetDown(false);
-    FMain.rte().SetPaused(false);
-  }
-  FMain.gameControls().FinalScore->hide();
-  if (FMain.navigator()) FMain.navigator()->InvalidateBackground();
-  FMain.Orders().UnitsList()->clear();
-  FMain.Orders().TargetList()->clear();
+  FBars->FinalScore->hide();
+  if (Navigator()) Navigator()->InvalidateBackground();
+  FOrders->ClearLists(false);
   FImpulsesSinceScorePoint = ScorePointImpulses;
-  FMain.SetBannerText("");
-  FMain.happenings().NewGame();
-  FMain.gameControls().Pages->raise();
-  FMain.timerExplosions().SetEnabled(true);
+  FHooks.Happenings->NewGame();
+  FBars->Pages->raise();
+  FExplosions->SetEnabled(true);
 }
 
 void TGameSteps::ShowPlayedNations(const TGameStart& Start) {
-  FMain.selection().CurrentNation = nullptr;
-  FMain.SetLocalNations(Start.LocalNations);
-  if (!Start.LocalNations.empty()) {
-    FMain.gameControls().CurrentNation->setCurrentIndex(0);
-    FMain.cmbCurrentNationClick(0);
-  }
+  FHooks.ChooseLocalNations(Start.LocalNations);
   const TGameControls Shown =
-      GameControlsShown(FMain.brm().GetEngineOptions(), Start.AllComputer, FMain.vexil().LoggedIn());
-  const TGameScreenControls& C = FMain.gameControls();
+      GameControlsShown(FEngine.GetEngineOptions(), Start.AllComputer, FHooks.Connection->LoggedIn());
+  const TGameBars& C = *FBars;
   for (auto [Button, Visible] : {std::pair{C.News, Shown.News}, std::pair{C.Research, Shown.Research},
                                  std::pair{C.Diplomacy, Shown.Diplomacy}, std::pair{C.Formations, Shown.Formations},
                                  std::pair{C.Communicate, Shown.Communicate}, std::pair{C.Pause, Shown.Pause},
                                  std::pair{C.Surrender, Shown.Surrender}, std::pair{C.FastAIDuel, Shown.FastAIDuel}})
     Button->setVisible(Visible);
-  for (QWidget* Control : C.NationControls) Control->setVisible(Shown.NationControls);
+  for (QWidget* Control : C.NationControls()) Control->setVisible(Shown.NationControls);
   if (Start.AllComputer)
     btnFastAIDuelClick();
   else
-    FMain.rte().SetInterval(TRealTimeEngine::DefaultInterval);
+    FRte.SetInterval(TRealTimeEngine::DefaultInterval);
 }

@@ -5,25 +5,84 @@
 // check and the refreshes), pause and the computer players' fast duel, the end with the
 // free-for-all question, surrender, the conquest of this machine's player and the close of the
 // game. Where the game stands and what follows from it is a TGameCourse (screens/GameCourse.h).
+#include <QCursor>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screens/GameCourse.h"
 
+class QWidget;
+class TBrenmoorEngine;
 class TBrenmoorForms;
-class TfrmMain;
+class TGameHappenings;
+class TGameSession;
+class TGameSounds;
+class TNation;
+class TOrdersPanel;
+class TRealTimeEngine;
+class TSetupScreen;
+class TSpriteSurfaceNavigator;
+class TThreadedTimer;
+class TVexilConnection;
 class TWindowOrderSink;
+class TZoneSpriteSurface;
+struct TGameBars;
+struct TGameSelection;
+
+inline constexpr const char* SurrenderedBanner = "S U R R E N D E R E D";
+inline constexpr const char* ConqueredBanner = "C O N Q U E R E D !";
 struct TGameSetUp;
 struct TGameStart;
 
 class TGameSteps {
 public:
-  // Main: the window whose engine, clock, map and game screen the steps reach. Takes the
-  // clock's impulse steps and the engine's surrenders and removed players.
-  explicit TGameSteps(TfrmMain& Main);
+  // What the steps work on and need of the main window and its other parts.
+  struct THooks {
+    TBrenmoorEngine* Engine = nullptr;
+    TRealTimeEngine* Clock = nullptr;
+    TZoneSpriteSurface* Surface = nullptr;
+    // The online game's start handshake and the lobby connection.
+    TGameSession* Session = nullptr;
+    TVexilConnection* Connection = nullptr;
+    TGameSounds* Sounds = nullptr;
+    TGameHappenings* Happenings = nullptr;
+    // The game screen's chosen nation, zone and units.
+    TGameSelection* Selection = nullptr;
+    // The window that shows the busy cursor while a game starts, and that cursor.
+    QWidget* Window = nullptr;
+    std::function<QCursor()> BusyCursor;
+    // The program's windows and the navigator (nullptr before they are made, or for a window
+    // made alone).
+    std::function<TBrenmoorForms*()> Forms;
+    std::function<TSpriteSurfaceNavigator*()> Navigator;
+    // The screens brought to the front.
+    std::function<void()> ShowTitle;
+    std::function<void()> ShowLobby;
+    std::function<void()> ShowSetUp;
+    std::function<void()> ShowGame;
+    // The map drawn again (its banner changed).
+    std::function<void()> RedrawMap;
+    // The nations played here offered, the first one chosen (none when there are none).
+    std::function<void(const std::vector<TNation*>& Nations)> ChooseLocalNations;
+    // The current nation's texts on the status bar.
+    std::function<void()> UpdateStatusBar;
+    // The lobby's own user and the host's result of a victory sent to the server.
+    std::function<std::string()> OwnUserId;
+    std::function<void()> SendGameResult;
+    // The tool windows hidden and their switches released.
+    std::function<void()> HideToolWindows;
+  };
+  // Takes the clock's impulse steps and the engine's surrenders and removed players.
+  explicit TGameSteps(THooks Hooks);
   ~TGameSteps();
   TGameSteps(const TGameSteps&) = delete;
   TGameSteps& operator=(const TGameSteps&) = delete;
+
+  // The set-up screen, the orders panel and the game screen's bars, made after the steps, and
+  // the battle sounds' timer, which a game's start and close switch.
+  void UseScreens(TSetupScreen& Setup, TOrdersPanel& Orders, const TGameBars& Bars, TThreadedTimer& Explosions);
 
   // Where the game stands and whose it is.
   TGameCourse& Course() { return FCourse; }
@@ -45,9 +104,10 @@ public:
   void btnPauseClick();
   void btnFastAIDuelClick();
   void btnSurrenderClick();
-  // The game's end: the banner, for a victory the final scores and the free-for-all question,
-  // the clock stopped when Stop (or when the victory does not go on), the selection mode.
-  void EndGame(const std::string& Message, bool IsVictory, bool Stop);
+  // Every end of the game here (Kind): the course over with Message for its banner, for a
+  // victory the final scores and the free-for-all question, the clock stopped when Stop (or
+  // when a victory does not go on), the selection mode.
+  void EndGame(TGameEndKind Kind, const std::string& Message, bool Stop);
   // Leaves the running game: the lists and the selection emptied, music and clock stopped,
   // the game's dialogs cancelled and its tool windows hidden; the lobby or the title screen in
   // front.
@@ -55,6 +115,10 @@ public:
 
 private:
   void WireClockEvents();
+  TBrenmoorForms* Forms() const;
+  TSpriteSurfaceNavigator* Navigator() const;
+  // The Pause button as the course stands (the banner is drawn from the course).
+  void ShowCourse();
   void brmPlayerSurrender(const std::string& PlayerName);
   void brmRemovePlayer(const std::string& PlayerName);
   // The steps of StartGame: the last game's traces off the game screen; the nations played
@@ -66,7 +130,15 @@ private:
   // The refreshes after an impulse.
   void RefreshAfterImpulse();
 
-  TfrmMain& FMain;
+  THooks FHooks;
+  TBrenmoorEngine& FEngine;
+  TRealTimeEngine& FRte;
+  TSetupScreen* FSetup = nullptr;
+  TOrdersPanel* FOrders = nullptr;
+  const TGameBars* FBars = nullptr;
+  TThreadedTimer* FExplosions = nullptr;
+  // The clock as the course runs it, and the course.
+  std::unique_ptr<TCourseClock> FClock;
   TGameCourse FCourse;
   // The date of the impulse under way (the date label shows it once the impulse is over).
   double FImpulseDate = 0;

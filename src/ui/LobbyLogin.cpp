@@ -1,25 +1,23 @@
 #include "ui/LobbyLogin.h"
 
 #include "controls/ColorButton.h"
-#include "engine/RealTimeEngine.h"
 #include "foundation/StringEncryptor.h"
 #include "lobby/LobbyProtocol.h"
 #include "lobby/ServerTrust.h"
 #include "platform/Application.h"
 #include "platform/LobbyTransport.h"
 #include "platform/Prompter.h"
-#include "ui/GameWindows.h"
+#include "platform/RegistryManager.h"
 #include "ui/LobbyDialogs.h"
-#include "ui/LobbyScreen.h"
 #include "ui/LoginForm.h"
-#include "ui/GameSteps.h"
-#include "ui/MainForm.h"
 
 using enum TLobbyEvent;
 
-TLobbyLogin::TLobbyLogin(TfrmMain& Main) : FMain(Main) {
+TLobbyLogin::TLobbyLogin(TVexilConnection& Connection, TRegistryManager& Settings, TStringEncryptor& Scrambler,
+                         THooks Hooks)
+    : FConnection(Connection), FSettings(Settings), FScrambler(Scrambler), FHooks(std::move(Hooks)) {
   FServerStats = std::make_unique<TdlgServerStats>();
-  FServerStats->SetVexilConnection(&FMain.vexil());
+  FServerStats->SetVexilConnection(&FConnection);
   FServerStats->SetAutoUpdate(true);
   FServerStats->SetUpdateInterval(5000);
   FServerStats->SetTitle("Vexil Server Statistics");
@@ -30,7 +28,7 @@ TLobbyLogin::TLobbyLogin(TfrmMain& Main) : FMain(Main) {
   FStatsOpening.setInterval(0);
   QObject::connect(&FStatsOpening, &QTimer::timeout, [this] { RunGuarded([this] { FServerStats->Execute(FDueStats); }); });
 
-  TVexilConnection& V = FMain.vexil();
+  TVexilConnection& V = FConnection;
   V.OnConnected = [this](TVexilConnection*) { vexilConnected(); };
   V.OnLoginFailed = [this](TVexilConnection*, const std::string& Reason) { vexilLoginFailed(Reason); };
   V.OnLoginSuccess = [this](TVexilConnection*, const TVexilUserPtr&) { vexilLoginSuccess(); };
@@ -46,7 +44,7 @@ void TLobbyLogin::UseLoginButton(TColorButton& Button) {
 }
 
 TfrmLogin& TLobbyLogin::frmLogin() {
-  if (FMain.Forms()) return FMain.Forms()->Login();
+  if (TfrmLogin* Login = FHooks.LoginWindow ? FHooks.LoginWindow() : nullptr) return *Login;
   // Without the program's windows (a window made on its own) it is made on first use.
   if (!FOwnLogin) FOwnLogin = std::make_unique<TfrmLogin>();
   return *FOwnLogin;
@@ -58,8 +56,8 @@ void TLobbyLogin::ShowLoginButton(bool Visible) {
 
 void TLobbyLogin::btnLoginClick() {
   TfrmLogin& Login = frmLogin();
-  Login.SetServerList(FMain.reg().ReadString(ServerListSetting), &FMain.encrypt());
-  TRegistryTrustStore TrustStore(FMain.reg());
+  Login.SetServerList(FSettings.ReadString(ServerListSetting), &FScrambler);
+  TRegistryTrustStore TrustStore(FSettings);
   const TServerTrust Trust(TrustStore);
   Login.SetServerTrust(&Trust);
   const int Result = Login.exec();
@@ -68,25 +66,25 @@ void TLobbyLogin::btnLoginClick() {
   FLoginUserName = Login.UserName();
   FLoginPassword = Login.Password();
   FNewUserRecord = Login.NewUserRecord();
-  FMain.vexil().SetHost(Login.Host());
-  FMain.vexil().SetPort(Login.Port());
+  FConnection.SetHost(Login.Host());
+  FConnection.SetPort(Login.Port());
   ShowLoginButton(false);
   FPresence.Fire(leLoginStarted);
-  FMain.vexil().SetActive(true);
+  FConnection.SetActive(true);
 }
 
 void TLobbyLogin::vexilConnected() {
   // A user's information asked for on the last connection is not shown on this one.
   FPresence.Fire(leConnected);
-  FMain.lobby().ClearLists();
+  FHooks.ClearLobbyLists();
   if (!FNewUserRecord.empty())
-    FMain.vexil().LoginNew(FLoginUserName, FNewUserRecord);
+    FConnection.LoginNew(FLoginUserName, FNewUserRecord);
   else
-    FMain.vexil().Login(FLoginUserName, FLoginPassword);
+    FConnection.Login(FLoginUserName, FLoginPassword);
 }
 
 void TLobbyLogin::vexilLoginFailed(const std::string& Reason) {
-  FMain.vexil().SetActive(false);
+  FConnection.SetActive(false);
   ShowLoginButton(true);
   // A new user that was refused is not tried again with the next log-in.
   FNewUserRecord.clear();
@@ -96,21 +94,20 @@ void TLobbyLogin::vexilLoginFailed(const std::string& Reason) {
 void TLobbyLogin::vexilLoginSuccess() {
   // The new user now exists: the next log-in is a plain one.
   FNewUserRecord.clear();
-  FMain.ShowScreen(FMain.pnlLobby());
-  FMain.lobby().FocusChat();
+  FHooks.ShowLobby();
 }
 
 void TLobbyLogin::vexilDisconnected() {
   ShowLoginButton(true);
-  FMain.lobby().ClearLists();
+  FHooks.ClearLobbyLists();
   const bool WasConnected = FPresence.Reached();
   FPresence.Fire(leDisconnected);
   // An online game cannot go on without the lobby: it ends here first, so that no question of
   // the game (a victory's free-for-all...) comes up behind the message or after it.
-  if (FMain.rte().GetActive() && FMain.rte().GetConnection()) FMain.game().CloseGame();
-  FMain.ShowScreen(FMain.pnlTitle());
+  FHooks.CloseOnlineGame();
+  FHooks.ShowTitle();
   // An attempt that never reached the server says where it tried.
-  const TVexilConnection& V = FMain.vexil();
+  const TVexilConnection& V = FConnection;
   Prompter().ShowMessage(WasConnected ? std::string("You have been disconnected from VexilServer")
                                       : "Could not connect to VexilServer at " + V.Host() + ":" +
                                             std::to_string(V.Port()) + ".");
@@ -118,14 +115,14 @@ void TLobbyLogin::vexilDisconnected() {
 
 void TLobbyLogin::btnVexilDisconnectClick() {
   if (!Prompter().Confirm("Are you sure you want to Disconnect?")) return;
-  FMain.vexil().SetActive(false);
+  FConnection.SetActive(false);
   FPresence.Fire(leDisconnected);
-  FMain.lobby().ClearRooms();
+  FHooks.ClearRooms();
   ShowLoginButton(true);
-  FMain.ShowScreen(FMain.pnlTitle());
+  FHooks.ShowTitle();
 }
 
-void TLobbyLogin::btnServerStatsClick() { FMain.vexil().RequestServerStats(); }
+void TLobbyLogin::btnServerStatsClick() { FConnection.RequestServerStats(); }
 
 void TLobbyLogin::vexilServerStatus(const TVexilServerStats& Stats) {
   // The dialog runs its own loop: it opens once the connection has finished reading, so that

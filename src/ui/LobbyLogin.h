@@ -4,6 +4,7 @@
 // statistics ("Vexil Server Statistics", refreshed every 5000 ms) and user information ("User
 // Information", with the game's info tokens) dialogs, the server's errors and leaving the lobby.
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,16 +15,32 @@ class TColorButton;
 class TdlgServerStats;
 class TdlgUserInfo;
 class TfrmLogin;
-class TfrmMain;
+class TRegistryManager;
+class TStringEncryptor;
 
 class TLobbyLogin {
 public:
   // The setting that holds the web address of the Quillfen's server list ("ip.adr").
   static constexpr const char* ServerListSetting = "ServerListAddress";
 
-  // Main: the window whose connection, settings and screens the log-in uses. Makes the two
-  // dialogs and takes the connection's log-in events.
-  explicit TLobbyLogin(TfrmMain& Main);
+  // What the log-in needs of the main window and the lobby screen.
+  struct THooks {
+    // The program's log-in window (nullptr for a window made alone: the log-in makes its own).
+    std::function<TfrmLogin*()> LoginWindow;
+    // The lobby screen's users and rooms emptied (a connection made or lost); its rooms emptied
+    // (the player left the lobby).
+    std::function<void()> ClearLobbyLists;
+    std::function<void()> ClearRooms;
+    // The lobby screen in front with its chat to type in (a log-in that succeeded).
+    std::function<void()> ShowLobby;
+    // The title screen in front (the lobby left or lost).
+    std::function<void()> ShowTitle;
+    // An online game under way ends here (the lobby is lost).
+    std::function<void()> CloseOnlineGame;
+  };
+  // Connection: the lobby's, whose log-in events the log-in takes; Settings and Scrambler read
+  // the server list. Makes the two dialogs.
+  TLobbyLogin(TVexilConnection& Connection, TRegistryManager& Settings, TStringEncryptor& Scrambler, THooks Hooks);
   ~TLobbyLogin();
   TLobbyLogin(const TLobbyLogin&) = delete;
   TLobbyLogin& operator=(const TLobbyLogin&) = delete;
@@ -56,7 +73,10 @@ public:
 private:
   void ShowLoginButton(bool Visible);
 
-  TfrmMain& FMain;
+  TVexilConnection& FConnection;
+  TRegistryManager& FSettings;
+  TStringEncryptor& FScrambler;
+  THooks FHooks;
   TColorButton* FLoginButton = nullptr;
   std::unique_ptr<TdlgServerStats> FServerStats;
   std::unique_ptr<TdlgUserInfo> FUserInfo;

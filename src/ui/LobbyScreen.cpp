@@ -20,6 +20,7 @@
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "foundation/NumberText.h"
+#include "screens/GameSelection.h"
 #include "screens/GameSession.h"
 #include "screens/GameSetupRules.h"
 #include "screens/GameStart.h"
@@ -39,12 +40,6 @@
 #include "ui/GameScreenRules.h"
 #include "ui/GameWindows.h"
 #include "ui/LobbyDialogs.h"
-#include "ui/LobbyLogin.h"
-#include "ui/GameHappenings.h"
-#include "ui/GameSteps.h"
-#include "ui/SavedGames.h"
-#include "ui/SetupScreen.h"
-#include "ui/MainForm.h"
 
 namespace {
 
@@ -131,10 +126,13 @@ QTreeWidget* MakeReport(QWidget* Parent, const char* Name, const QRect& Place, c
 
 // --- The screens ---
 
-TLobbyScreen::TLobbyScreen(TfrmMain& Main) : FMain(Main) {
+TLobbyScreen::TLobbyScreen(THooks Hooks)
+    : FHooks(std::move(Hooks)), FConnection(*FHooks.Connection), FEngine(*FHooks.Engine), FSession(*FHooks.Session) {
   WireLobbyEvents();
   WireSessionEvents();
 }
+
+TBrenmoorForms* TLobbyScreen::Forms() const { return FHooks.Forms ? FHooks.Forms() : nullptr; }
 
 void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FSubjectName = MakeInfoPanel(&Lobby, "gpnlSubjectName", {8, 6, 616, 24});
@@ -143,16 +141,16 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FSubjects->OnCustomDraw = [this](TOwnerDrawListBox*, QPainter& Canvas, int Index, const QRect& Rect, TOwnerDrawState) {
     lbVexilSubjectsCustomDraw(Canvas, Index, Rect);
   };
-  QObject::connect(FSubjects, &QListWidget::itemClicked, &FMain, [this] { RunGuarded([this] { lbVexilSubjectsClick(); }); });
-  QObject::connect(FSubjects, &QListWidget::itemDoubleClicked, &FMain,
+  QObject::connect(FSubjects, &QListWidget::itemClicked, FSubjects, [this] { RunGuarded([this] { lbVexilSubjectsClick(); }); });
+  QObject::connect(FSubjects, &QListWidget::itemDoubleClicked, FSubjects,
                    [this] { RunGuarded([this] { lbVexilSubjectsDblClick(); }); });
   MakeFormLabel(&Lobby, "lblUsers", "Players", {216, 34, 180, 16})->setStyleSheet("color: rgb(0,255,0);");
   FUsersList = MakeRoomList(&Lobby, "lbVexilUsers", {216, 52, 180, 224}, 40);
   FUsersList->OnCustomDraw = [this](TOwnerDrawListBox*, QPainter& Canvas, int Index, const QRect& Rect, TOwnerDrawState) {
     lbVexilUsersCustomDraw(Canvas, Index, Rect);
   };
-  QObject::connect(FUsersList, &QListWidget::itemClicked, &FMain, [this] { RunGuarded([this] { lbVexilUsersClick(); }); });
-  QObject::connect(FUsersList, &QListWidget::itemDoubleClicked, &FMain,
+  QObject::connect(FUsersList, &QListWidget::itemClicked, FUsersList, [this] { RunGuarded([this] { lbVexilUsersClick(); }); });
+  QObject::connect(FUsersList, &QListWidget::itemDoubleClicked, FUsersList,
                    [this] { RunGuarded([this] { lbVexilUsersDblClick(); }); });
   FUserInfo = MakeInfoPanel(&Lobby, "gpnlUserInfo", {216, 280, 180, 24});
   FUserInfo->setFont(GameFont("Arial", 10));
@@ -165,12 +163,12 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FEdtChat = MakeEdit(&Lobby, "edtChat", UnlimitedEditLength, {404, 282, 220, 22});
   FEdtChat->setFont(GameFont("Arial", 11));
   FEdtChat->setStyleSheet(ListStyle);
-  QObject::connect(FEdtChat, &QLineEdit::returnPressed, &FMain, [this] { RunGuarded([this] { edtChatKeyUp(); }); });
+  QObject::connect(FEdtChat, &QLineEdit::returnPressed, FEdtChat, [this] { RunGuarded([this] { edtChatKeyUp(); }); });
   FServerMessage = MakeInfoPanel(&Lobby, "gpnlServerMessage", {8, 312, 616, 24});
 
   // Each button with its place and what its click does.
   const auto Button = [&](const char* Name, const char* Caption, const QRect& Place, void (TLobbyScreen::*Click)()) {
-    TColorButton* Made = FMain.MakeButton(&Lobby, Name, Caption, Place);
+    TColorButton* Made = FHooks.MakeButton(&Lobby, Name, Caption, Place, false);
     Made->OnClick = [this, Click](TGraphicControl*) { (this->*Click)(); };
     return Made;
   };
@@ -180,19 +178,19 @@ void TLobbyScreen::CreateLobby(TElasticPanel& Lobby) {
   FJoinGame = Button("btnVexilJoinGame", "Join Game", {216, 344, 98, 28}, &TLobbyScreen::lbVexilSubjectsDblClick);
   FJoinChat = Button("btnVexilJoinChat", "Join Chat", {216, 344, 98, 28}, &TLobbyScreen::lbVexilSubjectsDblClick);
   Button("btnSchedule", "Hall of Fame", {8, 416, 110, 25}, &TLobbyScreen::btnScheduleClick);
-  TColorButton* Stats = FMain.MakeButton(&Lobby, "btnServerStats", "Statistics", {124, 416, 100, 25});
-  Stats->OnClick = [this](TGraphicControl*) { FMain.login().btnServerStatsClick(); };
-  TColorButton* Leave = FMain.MakeButton(&Lobby, "btnVexilDisconnect", "Disconnect", {434, 416, 100, 25});
-  Leave->OnClick = [this](TGraphicControl*) { FMain.login().btnVexilDisconnectClick(); };
+  TColorButton* Stats = FHooks.MakeButton(&Lobby, "btnServerStats", "Statistics", {124, 416, 100, 25}, false);
+  Stats->OnClick = [this](TGraphicControl*) { FHooks.OnServerStats(); };
+  TColorButton* Leave = FHooks.MakeButton(&Lobby, "btnVexilDisconnect", "Disconnect", {434, 416, 100, 25}, false);
+  Leave->OnClick = [this](TGraphicControl*) { FHooks.OnDisconnect(); };
   FNewGame->SetGlyph(RoomGlyph(true));
   FNewChat->SetGlyph(RoomGlyph(false));
   FJoinGame->hide();
   FJoinChat->hide();
-  FBuzzer = FMain.MakeButton(&Lobby, "btnBuzzer", "Buzzer", {540, 416, 84, 25}, true);
+  FBuzzer = FHooks.MakeButton(&Lobby, "btnBuzzer", "Buzzer", {540, 416, 84, 25}, true);
   FBuzzer->SetDown(true);
 }
 
-void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
+void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall, TCellImage& Flags) {
   MakeFormLabel(&Hall, "lblHallOfFame", "Hall of Fame", {8, 6, 300, 24})
       ->setStyleSheet("color: rgb(0,255,0); font-weight: bold;");
   FHallOfFameList = MakeRoomList(&Hall, "lbHallOfFame", {8, 32, 260, 376}, 20);
@@ -206,17 +204,17 @@ void TLobbyScreen::CreateHallOfFame(TElasticPanel& Hall) {
                         {70, 70, 60, 74, 74});
   MakeFormLabel(&Hall, "lblSchedule", "Schedule", {276, 238, 200, 18})->setStyleSheet("color: rgb(0,255,0);");
   FSchedule = MakeReport(&Hall, "lvSchedule", {276, 258, 348, 150}, {"Player", "Usually Logged in ..."}, {100, 240});
-  FMain.MakeButton(&Hall, "btnSubmitSchedule", "Submit Schedule", {374, 416, 140, 25})->OnClick =
+  FHooks.MakeButton(&Hall, "btnSubmitSchedule", "Submit Schedule", {374, 416, 140, 25}, false)->OnClick =
       [this](TGraphicControl*) { btnSubmitScheduleClick(); };
-  FMain.MakeButton(&Hall, "btnReturn", "Return", {524, 416, 100, 25})->OnClick = [this](TGraphicControl*) {
+  FHooks.MakeButton(&Hall, "btnReturn", "Return", {524, 416, 100, 25}, false)->OnClick = [this](TGraphicControl*) {
     btnReturnClick();
   };
   // The nations' flags among the game's pictures, made before the screens.
-  FFlags = FMain.cellFlags();
+  FFlags = &Flags;
 }
 
 void TLobbyScreen::WireLobbyEvents() {
-  TVexilConnection& V = FMain.vexil();
+  TVexilConnection& V = FConnection;
   V.OnAddSubject = [this](TVexilConnection*, const std::string& Room) { vexilAddSubject(Room); };
   V.OnRemoveSubject = [this](TVexilConnection*, const std::string& Room) { vexilRemoveSubject(Room); };
   V.OnAddUser = [this](TVexilConnection*, const TVexilUserPtr& User) { vexilAddUser(User); };
@@ -238,8 +236,8 @@ void TLobbyScreen::WireLobbyEvents() {
 }
 
 void TLobbyScreen::ConnectCommsWindow(TfrmComms& Comms) {
-  Comms.CurrentNation = [this] { return FMain.selection().CurrentNation; };
-  Comms.OnSendData = [this](const std::string& Line) { FMain.vexil().SendData(Line); };
+  Comms.CurrentNation = [this] { return FHooks.Selection->CurrentNation; };
+  Comms.OnSendData = [this](const std::string& Line) { FConnection.SendData(Line); };
 }
 
 void TLobbyScreen::ClearLists() {
@@ -257,7 +255,7 @@ void TLobbyScreen::FocusChat() {
 
 bool TLobbyScreen::BuzzerOn() const { return FBuzzer && FBuzzer->Down(); }
 
-std::string TLobbyScreen::OwnUserId() const { return FMain.vexil().OwnUser() ? FMain.vexil().OwnUser()->UserId() : ""; }
+std::string TLobbyScreen::OwnUserId() const { return FConnection.OwnUser() ? FConnection.OwnUser()->UserId() : ""; }
 
 // --- Rooms and users ---
 
@@ -282,15 +280,15 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
       break;
     }
   UpdateSubjectCaption();
-  if (FMain.rte().GetActive() && FMain.rte().DropUser(Id)) {
-    FMain.happenings().ShowMessagePanel(Id + " has Dropped", NoticeYellow);
+  if (FHooks.GameRuns() && FHooks.Clock->DropUser(Id)) {
+    FHooks.ShowMessagePanel(Id + " has Dropped", NoticeYellow);
     Prompter().ShowMessage(Id + " has dropped from the Game!");
     return;
   }
   // The host left a begun room before handing out the powers: that game will not start.
-  if (FMain.session().UserLeft(Id)) {
-    FMain.vexil().JoinSubject(LobbyChatRoom);
-    FMain.ShowScreen(FMain.pnlLobby());
+  if (FSession.UserLeft(Id)) {
+    FConnection.JoinSubject(LobbyChatRoom);
+    FHooks.ShowLobby();
     Prompter().ShowMessage("The host " + Id + " has left the Game before it started.");
   }
 }
@@ -306,11 +304,11 @@ void TLobbyScreen::vexilJoinSubject(const std::string& Room) {
   FJoinChat->hide();
   // No game waits in a room just joined: it begins when the last player is in. Joining any
   // room but the one made here ends this machine's hosting.
-  FMain.session().JoinedRoom(Room);
+  FSession.JoinedRoom(Room);
 }
 
 void TLobbyScreen::UpdateSubjectCaption() {
-  FSubjectName->SetCaption(ToQString(SubjectCaption(FUsersList->count(), RoomDisplayName(FMain.vexil().CurrentSubject()))));
+  FSubjectName->SetCaption(ToQString(SubjectCaption(FUsersList->count(), RoomDisplayName(FConnection.CurrentSubject()))));
 }
 
 void TLobbyScreen::SetServerMessage(const std::string& Text, std::uint32_t Color) {
@@ -328,7 +326,7 @@ void TLobbyScreen::vexilShout(const std::string& Text) {
 }
 
 void TLobbyScreen::vexilServerError(const std::string& Text) {
-  if (FMain.vexil().LoggedIn())
+  if (FConnection.LoggedIn())
     SetServerMessage("VexilServer Error: " + Text, NoticeRed);
   else
     Prompter().ShowMessage("VexilServer Error: " + Text);
@@ -339,7 +337,7 @@ void TLobbyScreen::edtChatKeyUp() {
   if (Text.empty()) return;
   if (const auto Refusal = DelimiterRefusal(Text, "Chat text", "")) return Prompter().ShowMessage(*Refusal);
   FMemoChat->appendPlainText(ToQString(OwnUserId() + "> " + Text));
-  FMain.vexil().SendChat(Text);
+  FConnection.SendChat(Text);
   FEdtChat->clear();
 }
 
@@ -348,22 +346,22 @@ void TLobbyScreen::lbVexilSubjectsClick() {
   FJoinChat->hide();
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
-  const TRoomChoice Choice = RoomChoice(FromQString(Item->text()), FMain.vexil().CurrentSubject());
+  const TRoomChoice Choice = RoomChoice(FromQString(Item->text()), FConnection.CurrentSubject());
   FJoinGame->setVisible(Choice.JoinGame);
   FJoinChat->setVisible(Choice.JoinChat);
   if (!Choice.Message.empty()) SetServerMessage(Choice.Message, NoticeGreen);
 }
 
 void TLobbyScreen::lbVexilSubjectsDblClick() {
-  FMain.game().Course().ChooseKind(TPlayKind::Online);
+  FHooks.ChooseOnline();
   const QListWidgetItem* Item = FSubjects->currentItem();
   if (!Item) return;
   const std::string Room = FromQString(Item->text());
   const std::string Scenario = RoomScenarioFile(Room);
   const bool ScenarioThere = !Scenario.empty() && QFileInfo(ToQString(Scenario)).isFile();
   if (const auto Refusal = JoinRefusal(Room, OwnUserId(), ScenarioThere)) return Prompter().ShowMessage(*Refusal);
-  if (RoomKindOf(Room) == rkNewGame) FMain.brm().SetScenarioFile(Scenario);
-  FMain.vexil().JoinSubject(Room);
+  if (RoomKindOf(Room) == rkNewGame) FEngine.SetScenarioFile(Scenario);
+  FConnection.JoinSubject(Room);
 }
 
 void TLobbyScreen::btnVexilNewChatClick() {
@@ -371,45 +369,44 @@ void TLobbyScreen::btnVexilNewChatClick() {
   if (!Name || Name->empty()) return;
   // A chat room named like a game room would be taken for one.
   if (const auto Refusal = DelimiterRefusal(*Name, "Room name")) return Prompter().ShowMessage(*Refusal);
-  FMain.vexil().CreateChatSubject(*Name);
+  FConnection.CreateChatSubject(*Name);
 }
 
 void TLobbyScreen::btnVexilNewGameClick() {
-  FMain.game().Course().ChooseKind(TPlayKind::Online);
-  FMain.setup().ShowOptions(false);
-  FMain.game().ShowSetupPanel();
+  FHooks.ChooseOnline();
+  FHooks.ShowOnlineSetUp();
 }
 
 void TLobbyScreen::CreateNewGameRoom(const std::string& GameName) {
   if (GameName.empty()) return;
   if (const auto Refusal = DelimiterRefusal(GameName, "Game name")) return Prompter().ShowMessage(*Refusal);
-  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());
-  const int Players = FMain.setup().Players();
+  const std::string Scenario = FromQString(QFileInfo(ToQString(FEngine.GetScenarioFile())).fileName());
+  const int Players = FHooks.SetUpPlayers();
   // This machine makes the room and so hosts its game: only the host starts a new game.
   const std::string Room = NewGameRoomName(GameName, Scenario);
-  FMain.session().MadeRoom(Room, false);
-  FMain.vexil().CreateSubject(Room, Players);
-  FMain.ShowScreen(FMain.pnlLobby());
+  FSession.MadeRoom(Room, false);
+  FConnection.CreateSubject(Room, Players);
+  FHooks.ShowLobby();
 }
 
 void TLobbyScreen::btnVexilOpenGameClick() {
-  FMain.game().Course().ChooseKind(TPlayKind::Online);
-  if (!FMain.saves().LoadGameFile()) return;
-  if (FMain.brm().IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
+  FHooks.ChooseOnline();
+  if (!FHooks.LoadSavedGameFile()) return;
+  if (FEngine.IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
   if (!ClaimSavedGameNations()) return;
-  const std::string Base = FromQString(QFileInfo(ToQString(FMain.saves().SavedGameFile())).fileName());
+  const std::string Base = FromQString(QFileInfo(ToQString(FHooks.SavedGameFile())).fileName());
   const std::string Shown = Base.substr(0, Base.find('.'));
   if (const auto Refusal = DelimiterRefusal(Shown, "saved game's file name")) return Prompter().ShowMessage(*Refusal);
-  const std::vector<std::string> Players = RestoredGamePlayers(FMain.brm());
+  const std::vector<std::string> Players = RestoredGamePlayers(FEngine);
   const std::string Room = RestoredGameRoomName(Shown, Players);
-  FMain.session().MadeRoom(Room, true);
-  FMain.vexil().CreateSubject(Room, static_cast<int>(Players.size()));
+  FSession.MadeRoom(Room, true);
+  FConnection.CreateSubject(Room, static_cast<int>(Players.size()));
 }
 
 void TLobbyScreen::lbVexilUsersClick() {
   const QListWidgetItem* Item = FUsersList->currentItem();
   if (!Item) return;
-  const TVexilUserPtr User = FMain.vexil().FindUser(FromQString(Item->text()));
+  const TVexilUserPtr User = FConnection.FindUser(FromQString(Item->text()));
   if (!User) return;
   FUserInfo->SetCaption(ToQString(LatencyText(User->AveragePing())));
   FUserInfo->show();
@@ -418,23 +415,23 @@ void TLobbyScreen::lbVexilUsersClick() {
 void TLobbyScreen::lbVexilUsersDblClick() {
   const QListWidgetItem* Item = FUsersList->currentItem();
   if (!Item) return;
-  FMain.login().Presence().Fire(TLobbyEvent::leUserInfoAsked);
-  FMain.vexil().RequestUserInfo(FromQString(Item->text()));
+  FHooks.FirePresence(TLobbyEvent::leUserInfoAsked);
+  FConnection.RequestUserInfo(FromQString(Item->text()));
 }
 
 void TLobbyScreen::vexilUserInfo(const TVexilUserPtr& User) {
   // The answer is taken before the dialog runs its own loop: another answer that comes while
   // it is open opens no second dialog.
-  if (!FMain.login().Presence().Fire(TLobbyEvent::leUserInfoAnswered)) return;
+  if (!FHooks.FirePresence(TLobbyEvent::leUserInfoAnswered)) return;
   ShowUserInfo(*User, User->UserId() == OwnUserId());
   FSubjects->viewport()->update();
   FUsersList->viewport()->update();
 }
 
 void TLobbyScreen::ShowUserInfo(TVexilUser& User, bool Editable) {
-  if (!FMain.login().dlgUserInfo().Execute(User, Editable) || !Editable) return;
-  if (const TVexilUserPtr& Own = FMain.vexil().OwnUser()) *Own = User;
-  FMain.vexil().UpdateUser();
+  if (!FHooks.UserInfoDialog().Execute(User, Editable) || !Editable) return;
+  if (const TVexilUserPtr& Own = FConnection.OwnUser()) *Own = User;
+  FConnection.UpdateUser();
 }
 
 void TLobbyScreen::lbVexilSubjectsCustomDraw(QPainter& Canvas, int Index, const QRect& Rect) {
@@ -448,7 +445,7 @@ void TLobbyScreen::lbVexilSubjectsCustomDraw(QPainter& Canvas, int Index, const 
 }
 
 void TLobbyScreen::lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRect& Rect) {
-  const TVexilUserPtr User = FMain.vexil().FindUser(FromQString(FUsersList->item(Index)->text()));
+  const TVexilUserPtr User = FConnection.FindUser(FromQString(FUsersList->item(Index)->text()));
   if (!User) return;
   const QPixmap Glyph = QPixmap::fromImage(ImageFromGlyph(User->Glyph()));
   if (!Glyph.isNull()) Canvas.drawPixmap(Rect.left() + 2, Rect.top() + 4, Glyph);
@@ -463,68 +460,68 @@ void TLobbyScreen::lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRe
 
 // --- An online game from its room ---
 
-bool TLobbyScreen::Hosting() const { return FMain.session().GetHosting(); }
+bool TLobbyScreen::Hosting() const { return FSession.GetHosting(); }
 
-bool TLobbyScreen::RestoringSavedGame() const { return FMain.session().GetRestoring(); }
+bool TLobbyScreen::RestoringSavedGame() const { return FSession.GetRestoring(); }
 
 void TLobbyScreen::vexilBeginSubject() {
-  FMain.rte().SetConnection(&FMain.vexilImpulses());
-  FMain.game().Course().ChooseKind(TPlayKind::Online);
-  const std::string Host = FMain.vexil().UserCount() > 0 ? FMain.vexil().Users(0)->UserId() : "";
+  FHooks.Clock->SetConnection(FHooks.ClockLink);
+  FHooks.ChooseOnline();
+  const std::string Host = FConnection.UserCount() > 0 ? FConnection.Users(0)->UserId() : "";
   // A guest now waits for the host's player list or saved game.
-  if (FMain.session().RoomBegun(Host) != ssStarting) return;
-  if (FMain.session().GetRestoring()) {
+  if (FSession.RoomBegun(Host) != ssStarting) return;
+  if (FSession.GetRestoring()) {
     TGameSetUp SetUp;
     SetUp.Mode = smHost;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.game().StartGame(SetUp)) return;
-    FMain.vexil().SendData("SAVED|" + FMain.brm().SaveToString());
+    if (!FHooks.StartGame(SetUp)) return;
+    FConnection.SendData("SAVED|" + FEngine.SaveToString());
     return;
   }
-  const std::string Scenario = RoomScenarioFile(FMain.vexil().CurrentSubject());
-  FMain.brm().SetScenarioFile(FromQString(QFileInfo(ToQString(Scenario)).fileName()));
-  TfrmAssignPlayers* Assign = FMain.Forms() ? &FMain.Forms()->AssignPlayers() : nullptr;
+  const std::string Scenario = RoomScenarioFile(FConnection.CurrentSubject());
+  FEngine.SetScenarioFile(FromQString(QFileInfo(ToQString(Scenario)).fileName()));
+  TfrmAssignPlayers* Assign = Forms() ? &Forms()->AssignPlayers() : nullptr;
   if (!Assign) return;
   std::vector<std::string> Users;
-  for (int I = 0; I < FMain.vexil().UserCount(); ++I) Users.push_back(FMain.vexil().Users(I)->UserId());
-  Assign->Fill(FMain.brm(), Users);
+  for (int I = 0; I < FConnection.UserCount(); ++I) Users.push_back(FConnection.Users(I)->UserId());
+  Assign->Fill(FEngine, Users);
   Assign->OnChat = [this](const std::string& Text) {
     FEdtChat->setText(ToQString(Text));
     edtChatKeyUp();
   };
   if (Assign->exec() != mrOk) {
     // No game starts with powers given to nobody: the host leaves, and the others go back.
-    FMain.session().StopHosting();
-    FMain.session().Fire(seStartFailed);
-    FMain.vexil().JoinSubject(LobbyChatRoom);
-    FMain.ShowScreen(FMain.pnlLobby());
+    FSession.StopHosting();
+    FSession.Fire(seStartFailed);
+    FConnection.JoinSubject(LobbyChatRoom);
+    FHooks.ShowLobby();
     return;
   }
   const std::string List = Assign->PlayerList();
   if (!StartAssignedGame(List)) return;
-  FMain.vexil().SendData("BRMPLAYERS|" + List);
+  FConnection.SendData("BRMPLAYERS|" + List);
 }
 
 bool TLobbyScreen::StartAssignedGame(const std::string& List) {
   std::string Error;
-  const auto Powers = ParsePlayerList(List, FMain.brm().GetMajorCount(), &Error);
+  const auto Powers = ParsePlayerList(List, FEngine.GetMajorCount(), &Error);
   if (!Powers) {
-    FMain.session().Fire(seStartFailed);
+    FSession.Fire(seStartFailed);
     Prompter().ShowMessage("The players of this Game cannot be read: " + Error);
     return false;
   }
   TGameSetUp SetUp;
-  SetUp.Mode = FMain.session().GetHosting() ? smHost : smGuest;
+  SetUp.Mode = FSession.GetHosting() ? smHost : smGuest;
   SetUp.Powers = *Powers;
   SetUp.OwnPlayer = OwnUserId();
-  return FMain.game().StartGame(SetUp);
+  return FHooks.StartGame(SetUp);
 }
 
 bool TLobbyScreen::ClaimSavedGameNations() {
-  const std::vector<TNation*> Mine = ClaimedNations(FMain.brm(), OwnUserId());
-  for (int I = 0; I < FMain.brm().GetNationCount(); ++I) {
-    TNation* Nation = FMain.brm().GetNation(I);
+  const std::vector<TNation*> Mine = ClaimedNations(FEngine, OwnUserId());
+  for (int I = 0; I < FEngine.GetNationCount(); ++I) {
+    TNation* Nation = FEngine.GetNation(I);
     if (Nation->GetMajorPower()) Nation->SetLocalPlayer(std::find(Mine.begin(), Mine.end(), Nation) != Mine.end());
   }
   if (Mine.empty()) Prompter().ShowMessage(NotInThisGameMessage);
@@ -532,23 +529,23 @@ bool TLobbyScreen::ClaimSavedGameNations() {
 }
 
 void TLobbyScreen::WireSessionEvents() {
-  TGameSession& S = FMain.session();
+  TGameSession& S = FSession;
   S.OnPlayers = [this](const std::string&, const std::string& List) { StartAssignedGame(List); };
   S.OnSaved = [this](const std::string&, const std::string& Text) {
     TGameSetUp SetUp;
     SetUp.Mode = smGuest;
     SetUp.NewGame = false;
     SetUp.OwnPlayer = OwnUserId();
-    if (!FMain.saves().LoadGameText(Text)) {
-      FMain.session().Fire(seStartFailed);
+    if (!FHooks.LoadSavedGameText(Text)) {
+      FSession.Fire(seStartFailed);
       return;
     }
-    FMain.game().StartGame(SetUp);
+    FHooks.StartGame(SetUp);
   };
   S.OnChat = [this](const std::string&, const TChatLine& Chat) {
-    const TNation* Current = FMain.selection().CurrentNation;
+    const TNation* Current = FHooks.Selection->CurrentNation;
     if (!Current) return;
-    TfrmComms* Comms = FMain.Forms() ? &FMain.Forms()->Comms() : nullptr;
+    TfrmComms* Comms = Forms() ? &Forms()->Comms() : nullptr;
     if (!Comms) return;
     const auto Shown = ChatDelivery(Chat.Channel, Chat.Nation->IsAlliedWith(Current), Chat.Nation->IsAtWarWith(Current),
                                     [&] { return CanDecodeEnemyChat(*Chat.Nation); });
@@ -563,11 +560,11 @@ void TLobbyScreen::WireSessionEvents() {
 }
 
 void TLobbyScreen::vexilDataReceived(const std::string& Text, const std::string& Sender) {
-  FMain.session().Receive(Text, Sender);
+  FSession.Receive(Text, Sender);
 }
 
 bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
-  const TNation* Current = FMain.selection().CurrentNation;
+  const TNation* Current = FHooks.Selection->CurrentNation;
   if (!Current) return false;
   // The levels of Code Breaking decide whether an enemy's allied chat is read.
   return ::CanDecodeEnemyChat(Current->GetResearchLevel(rgCodeBreaking), Sender.GetResearchLevel(rgCodeBreaking),
@@ -575,35 +572,35 @@ bool TLobbyScreen::CanDecodeEnemyChat(const TNation& Sender) const {
 }
 
 void TLobbyScreen::SendGameResult() {
-  if (!FMain.session().GetHosting() || !FMain.vexil().LoggedIn()) return;
-  const std::vector<TPowerResult> Powers = PowerResults(FMain.brm());
-  const TVictoryState State = VictoryStateOf(FMain.brm());
-  const std::string Scenario = FromQString(QFileInfo(ToQString(FMain.brm().GetScenarioFile())).fileName());
+  if (!FSession.GetHosting() || !FConnection.LoggedIn()) return;
+  const std::vector<TPowerResult> Powers = PowerResults(FEngine);
+  const TVictoryState State = VictoryStateOf(FEngine);
+  const std::string Scenario = FromQString(QFileInfo(ToQString(FEngine.GetScenarioFile())).fileName());
   if (const auto Log =
-          GameLogText(Scenario, Powers, State.WinnerAlliance, State.WinnerNation, FMain.brm().GetAllianceCount()))
-    FMain.vexil().SendCustom(LobbyGameResultMessage, *Log);
-  if (Scenario == "Standard.brmscen") FMain.vexil().SendCustom(LobbyGameScoreMessage, ScoreText(Powers));
+          GameLogText(Scenario, Powers, State.WinnerAlliance, State.WinnerNation, FEngine.GetAllianceCount()))
+    FConnection.SendCustom(LobbyGameResultMessage, *Log);
+  if (Scenario == "Standard.brmscen") FConnection.SendCustom(LobbyGameScoreMessage, ScoreText(Powers));
 }
 
 // --- The hall of fame and the server's messages ---
 
 void TLobbyScreen::btnScheduleClick() {
-  FMain.vexil().SendCustom(LobbyHallOfFameMessage, "");
-  FMain.ShowScreen(FMain.pnlHallOfFame());
+  FConnection.SendCustom(LobbyHallOfFameMessage, "");
+  FHooks.ShowHallOfFame();
   FFlags->SetPicture(QPixmap(QDir::current().filePath("StandardFlags.bmp")));
   FFlags->SetNumCellsX(48);
   FFlags->SetNumCellsY(1);
   FHallOfFameList->viewport()->update();
 }
 
-void TLobbyScreen::btnReturnClick() { FMain.ShowScreen(FMain.pnlLobby()); }
+void TLobbyScreen::btnReturnClick() { FHooks.ShowLobby(); }
 
 void TLobbyScreen::btnSubmitScheduleClick() {
   const std::optional<std::string> Times =
       Prompter().InputText("Submit Schedule", "When do you usually log into VexilServer?", "");
   if (!Times || Times->empty()) return;
   if (const auto Refusal = DelimiterRefusal(*Times, "Schedule")) return Prompter().ShowMessage(*Refusal);
-  FMain.vexil().SendCustom(LobbyScheduleMessage, *Times);
+  FConnection.SendCustom(LobbyScheduleMessage, *Times);
 }
 
 void TLobbyScreen::vexilCustomMessage(const std::string& Type, const std::string& Text) {

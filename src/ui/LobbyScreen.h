@@ -5,9 +5,13 @@
 // assignments or saved game); the game data messages and the in-game chat; players who drop;
 // the hall-of-fame screen and the server's custom messages.
 #include <QRect>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "screens/LobbyRules.h"
 
 class QLineEdit;
 class QPainter;
@@ -17,8 +21,16 @@ class QWidget;
 class TCellImage;
 class TColorButton;
 class TElasticPanel;
+class TBrenmoorEngine;
+class TBrenmoorForms;
+class TdlgUserInfo;
 class TfrmComms;
-class TfrmMain;
+class TGameSession;
+class TImpulseConnection;
+class TRealTimeEngine;
+class TVexilConnection;
+struct TGameSelection;
+struct TGameSetUp;
 class TGraphicPanel;
 class TNation;
 class TOwnerDrawListBox;
@@ -26,16 +38,56 @@ class TVexilUser;
 
 class TLobbyScreen {
 public:
-  // Main: the window whose connection, engine, clock and session online play uses. Takes the
-  // connection's lobby events and the session's data messages.
-  explicit TLobbyScreen(TfrmMain& Main);
+  // What online play works on and needs of the main window and its other parts.
+  struct THooks {
+    TVexilConnection* Connection = nullptr;
+    TBrenmoorEngine* Engine = nullptr;
+    // The impulse clock and the link over the lobby connection it takes for an online game.
+    TRealTimeEngine* Clock = nullptr;
+    TImpulseConnection* ClockLink = nullptr;
+    TGameSession* Session = nullptr;
+    // The game screen's chosen nation (the in-game chat speaks for it).
+    TGameSelection* Selection = nullptr;
+    // The program's windows (nullptr before they are made, or for a window made alone).
+    std::function<TBrenmoorForms*()> Forms;
+    // A button of the main window's look (Toggle: one that stays down), with its click sound.
+    std::function<TColorButton*(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                                bool Toggle)>
+        MakeButton;
+    // The lobby and hall-of-fame screens brought to the front.
+    std::function<void()> ShowLobby;
+    std::function<void()> ShowHallOfFame;
+    // The game's course: an online game's room was chosen; a game's clock runs.
+    std::function<void()> ChooseOnline;
+    std::function<bool()> GameRuns;
+    // The set-up screen with the online options, and the number of players it asks for.
+    std::function<void()> ShowOnlineSetUp;
+    std::function<int()> SetUpPlayers;
+    // Starts the game of SetUp on the game screen: false when it did not start.
+    std::function<bool(const TGameSetUp& SetUp)> StartGame;
+    // A saved game asked for and loaded; the file it came from; a saved game's text loaded.
+    std::function<bool()> LoadSavedGameFile;
+    std::function<std::string()> SavedGameFile;
+    std::function<bool(const std::string& Text)> LoadSavedGameText;
+    // The log-in's phase with the lobby, its user information dialog, its statistics and its
+    // leaving of the lobby.
+    std::function<bool(TLobbyEvent Event)> FirePresence;
+    std::function<TdlgUserInfo&()> UserInfoDialog;
+    std::function<void()> OnServerStats;
+    std::function<void()> OnDisconnect;
+    // A line in the game screen's message panel.
+    std::function<void(const std::string& Text, std::uint32_t Color)> ShowMessagePanel;
+  };
+  // Takes the connection's lobby events and the session's data messages.
+  explicit TLobbyScreen(THooks Hooks);
   TLobbyScreen(const TLobbyScreen&) = delete;
   TLobbyScreen& operator=(const TLobbyScreen&) = delete;
 
   // The lobby's and the hall of fame's controls on their screens (made after the set-up screen
   // and the artwork, whose online options and flags they use).
   void CreateLobby(TElasticPanel& Lobby);
-  void CreateHallOfFame(TElasticPanel& Hall);
+  // Flags: the nations' flags among the game's pictures, a cell each.
+  void CreateHallOfFame(TElasticPanel& Hall, TCellImage& Flags);
   // The in-game chat speaks for the current nation over the lobby connection.
   void ConnectCommsWindow(TfrmComms& Comms);
 
@@ -108,7 +160,12 @@ private:
   void lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRect& Rect);
   void lbHallOfFameCustomDraw(QPainter& Canvas, int Index, const QRect& Rect);
 
-  TfrmMain& FMain;
+  TBrenmoorForms* Forms() const;
+
+  THooks FHooks;
+  TVexilConnection& FConnection;
+  TBrenmoorEngine& FEngine;
+  TGameSession& FSession;
   // The lobby screen.
   TGraphicPanel* FSubjectName = nullptr;
   TOwnerDrawListBox* FSubjects = nullptr;

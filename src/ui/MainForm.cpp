@@ -3,6 +3,7 @@
 #include "ui/GameHappenings.h"
 #include "ui/GameSounds.h"
 #include "ui/GameSteps.h"
+#include "gamemap/NavigatorMarks.h"
 #include "ui/SavedGames.h"
 #include "ui/TitleScreen.h"
 #include "ui/OrdersPanel.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,7 +34,6 @@
 #include "controls/OwnerDrawListBox.h"
 #include "controls/PGDsgFrm.h"
 #include "engine/BrenmoorEngine.h"
-#include "engine/ImpulseAssigner.h"
 #include "engine/RealTimeEngine.h"
 #include "screens/GameSession.h"
 #include "foundation/StringEncryptor.h"
@@ -67,6 +68,28 @@
 #include "ui/NavigatorView.h"
 
 namespace {
+
+// The navigator window's marks over the small map: the owners' squares and the embattled
+// outlines of the zones (gamemap/NavigatorMarks.h places them).
+void PaintNavigatorMarks(const TBrenmoorEngine& Engine, const TZoneSpriteSurface& Surface, const TColorPalette& Palette,
+                         TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {
+  const QRect Picture = Sender.Picture();
+  const auto Marks = NavigatorMarks(Engine, Picture.width(), Picture.height(), Surface.GetVirtualWidth(),
+                                    Surface.GetVirtualHeight());
+  Canvas.save();
+  for (const TNavigatorMark& Mark : Marks) {
+    if (Mark.OwnerColorIndex >= 0) {
+      const TPaletteEntry C = Palette.ColorOf(Mark.OwnerColorIndex);
+      Canvas.fillRect(Mark.X - 2, Mark.Y - 2, 4, 4, QColor(C.Red, C.Green, C.Blue));
+    }
+    if (Mark.Embattled) {
+      Canvas.setPen(Qt::white);
+      Canvas.setBrush(Qt::NoBrush);
+      Canvas.drawRect(Mark.X - 3, Mark.Y - 3, 5, 5);
+    }
+  }
+  Canvas.restore();
+}
 
 // The window as it was designed: its client area, which every screen fills.
 constexpr int DesignWidth = 632;
@@ -175,7 +198,9 @@ TfrmMain::~TfrmMain() {
   // The map's widgets let go of the surface before it goes.
   if (FScroller) FScroller->SetSpriteSurface(nullptr);
   if (FNavigator) FNavigator->SetSpriteSurface(nullptr);
-  // The clock goes first (it deactivates itself), then the engine lets go of the map.
+  // The clock goes first (it deactivates itself; the course no longer runs it), then the engine
+  // lets go of the map.
+  if (FSteps) FSteps->Course().SetClock(nullptr);
   FClock.reset();
   FVexilImpulses.reset();
   if (FEngine) FEngine->SetZoneMap(nullptr);
@@ -208,31 +233,28 @@ void TfrmMain::CreateComponents() {
   FEngine->SetRandomSeed(Seed);
   InstallGameZoneHooks(*FSurface, *FEngine);
   FEngine->SetZoneMap(&FSurface->GetZoneMap());
-  FImpulses = std::make_unique<TImpulseAssigner>(TImpulseAssigner::Standard());
 
   // The lobby connection, scrambled with the game's key; the port comes with the log-in.
   FVexil = MakeLobbyConnection(*FSettings, *FEncrypt);
-  // The lobby's events are in place before the impulse clock links to the connection, so
-  // that the clock hands back every message that is not its own.
-  FSession = std::make_unique<TGameSession>(*FEngine);
-  FLobbyScreen = std::make_unique<TLobbyScreen>(*this);
-  FVexilImpulses = std::make_unique<TVexilImpulseConnection>(*FVexil);
-
   // The impulse clock on the window system's timers.
+  FVexilImpulses = std::make_unique<TVexilImpulseConnection>(*FVexil);
   FScheduler = std::make_unique<TQtImpulseScheduler>(this);
   FClock = std::make_unique<TRealTimeEngine>(*FScheduler);
   FClock->SetInterval(TRealTimeEngine::DefaultInterval);
+  // The lobby's events are in place before the impulse clock links to the connection, so
+  // that the clock hands back every message that is not its own.
+  FSession = std::make_unique<TGameSession>(*FEngine);
+  CreateLobbyScreen();
   FClock->SetConnection(FVexilImpulses.get());
   FEngine->SetChangeSink(FClock.get());
-  // The game's happenings (news, notices, map effects and sounds) and its steps from the
-  // set-up to the end take the engine's and the clock's events.
-  FHappenings = std::make_unique<TGameHappenings>(*this);
-  FSteps = std::make_unique<TGameSteps>(*this);
-  FSaves = std::make_unique<TSavedGames>(*this);
-  FLobbyLogin = std::make_unique<TLobbyLogin>(*this);
-
-  // Sound and music.
-  FGameSounds = std::make_unique<TGameSounds>(*this);
+  // Sound and music, which the happenings and the steps play. The game's happenings (news,
+  // notices, map effects and sounds) and its steps from the set-up to the end take the
+  // engine's and the clock's events.
+  CreateGameSounds();
+  CreateHappenings();
+  CreateGameSteps();
+  CreateSavedGames();
+  CreateLobbyLogin();
 
   CreateTimers();
 
@@ -309,15 +331,16 @@ TColorButton* TfrmMain::MakeButton(QWidget* Parent, const char* Name, const QStr
 void TfrmMain::CreateScreens() {
   CreateArtwork();
   FTitle = MakeScreen(this, "pnlTitle");
-  FTitleScreen = std::make_unique<TTitleScreen>(*this, *FTitle);
+  CreateTitleScreen();
   FGameSetup = MakeScreen(this, "pnlGameSetup");
   CreateSetupScreen();
   FGame = MakeScreen(this, "pnlGame");
   CreateGameScreen();
+  FSteps->UseScreens(*FSetup, *FOrders, *FBars, *FTimerExplosions);
   FLobby = MakeScreen(this, "pnlLobby");
   FLobbyScreen->CreateLobby(*FLobby);
   FHallOfFame = MakeScreen(this, "pnlHallOfFame");
-  FLobbyScreen->CreateHallOfFame(*FHallOfFame);
+  FLobbyScreen->CreateHallOfFame(*FHallOfFame, *FFlags);
   FEditor = MakeScreen(this, "pnlEditor");
   FScriptEditor = std::make_unique<TScriptEditorScreen>(
       *FEditor,
@@ -371,14 +394,14 @@ void TfrmMain::SetForms(TBrenmoorForms* Forms) {
   if (!FForms) return;
   FForms->dmScript().SetBrenmoorEngine(FEngine.get());
   FSteps->ConnectScriptOrders(*FForms);
-  FHappenings->ConnectWarWindows(*FForms);
+  FHappenings->ConnectWarWindows(*FForms, FFlags);
   FLobbyScreen->ConnectCommsWindow(FForms->Comms());
   FScriptEditor->UseScriptModule(FForms->dmScript());
   // The navigator window shows the whole map.
   CreateNavigator(FForms->Navigator());
   // Closing a tool window releases the switch that showed it.
   for (std::size_t I = 0; I < ToolWindowSwitches.size(); ++I) {
-    ToolWindowSwitches[I].Window(*FForms).OnClose = [Button = QPointer<TColorButton>(FControls.Switches[I])](TGameWindow*) {
+    ToolWindowSwitches[I].Window(*FForms).OnClose = [Button = QPointer<TColorButton>(FBars->Switches[I])](TGameWindow*) {
       if (Button) Button->SetDown(false);
     };
   }
@@ -406,7 +429,7 @@ void TfrmMain::CreateNavigator(TGameWindow& Window) {
   FNavigator->SetSpriteSurface(FSurface.get());
   FNavigator->SetBackground(ImageOfBitmap(FSurface->GetPreview()));
   FNavigator->OnCustomPaint = [this](TSpriteSurfaceNavigator& Sender, QPainter& Canvas) {
-    navigatorCustomPaint(Sender, Canvas);
+    PaintNavigatorMarks(*FEngine, *FSurface, *FPalette, Sender, Canvas);
   };
 }
 
@@ -529,7 +552,4 @@ void TfrmMain::FormClose() {
 
 // --- The war's record ---
 
-void TfrmMain::SetBannerText(const std::string& Text) {
-  FBannerText = Text;
-  if (FSurfaceView) FSurfaceView->update();
-}
+std::string TfrmMain::BannerText() const { return FSteps ? FSteps->Course().Banner() : std::string(); }

@@ -6,9 +6,12 @@
 // set-up (SetupScreen.h), the game's steps (GameSteps.h), its happenings (GameHappenings.h), the
 // orders beside the map (OrdersPanel.h), saved games (SavedGames.h), sounds and music
 // (GameSounds.h), the lobby (LobbyLogin.h, LobbyScreen.h) and the script editor
-// (ScriptEditorScreen.h). They reach this window through its public accessors only; the game
+// (ScriptEditorScreen.h). None of them sees this window: each takes the components it works on
+// and a hooks struct of what it needs of the others, made in MainFormParts.cpp. The game
 // screen's chosen nation, zone and units, which several of them change, are one TGameSelection
-// (screens/GameSelection.h). What they decide lives in src/screens and the core.
+// (screens/GameSelection.h); where the game stands, and so whether the clock runs, is the game
+// steps' TGameCourse (screens/GameCourse.h). What the parts decide lives in src/screens and the
+// core. The accessors below are for the program's windows, start-up and tests.
 #include <QCursor>
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +26,6 @@
 #include "platform/RegistryManager.h"
 #include "screens/GameSelection.h"
 #include "sprites/BombBlastSprite.h"
-#include "ui/GameScreenControls.h"
 
 class QComboBox;
 class QLabel;
@@ -50,7 +52,6 @@ class TClockRun;
 class TColorButton;
 class TColorPalette;
 class TElasticPanel;
-class TImpulseAssigner;
 class TNation;
 class TOrdersPanel;
 struct TGameBars;
@@ -97,10 +98,6 @@ public:
   // --- Owned components ---
   TBrenmoorEngine& brm() { return *FEngine; }
   TRealTimeEngine& rte() { return *FClock; }
-  // False once the closing window has freed the clock: the engine's last events (the units that
-  // leave with the game) come after it.
-  bool HasClock() const { return FClock != nullptr; }
-  TImpulseAssigner& impulses() { return *FImpulses; }
   TZoneSpriteSurface& surface() { return *FSurface; }
   TSpriteSurfaceView& surfaceView() { return *FSurfaceView; }
   TSpriteEngine& engineEffects() { return *FEffects; }
@@ -112,10 +109,6 @@ public:
   TSpriteSurfaceNavigator* navigator() const { return FNavigator; }
   TColorPalette& palMain() { return *FPalette; }
   TVexilConnection& vexil() { return *FVexil; }
-  // The impulse clock's link over the lobby connection, which the clock takes for an online game.
-  TVexilImpulseConnection& vexilImpulses() { return *FVexilImpulses; }
-  // The online game's start handshake and data messages (screens/GameSession.h).
-  TGameSession& session() { return *FSession; }
   TStringEncryptor& encrypt() { return *FEncrypt; }
   TRegistryManager& reg() { return *FSettings; }
   // The game's sounds and music, played as the caption bar's switches stand (GameSounds.h).
@@ -141,27 +134,6 @@ public:
   // The screen in front.
   TElasticPanel* FrontScreen() const;
 
-  // --- The screens' look, which the parts build their controls with ---
-  // A colour button of the game screens, with the click sound.
-  // Made: a button of a derived class, already made, to style instead of a new one.
-  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
-                           bool Toggle = false, TColorButton* Made = nullptr);
-  // The picture Name of the game's artwork (a null image when its file is missing).
-  QImage LoadArt(const QString& Name) const;
-  // The artwork's flags of the nations, a cell each (the hall of fame draws them).
-  TCellImage* cellFlags() const { return FFlags; }
-
-  // --- The game screen's controls ---
-  // Those that a game's start, impulses and end show, hide and read (GameScreenControls.h).
-  const TGameScreenControls& gameControls() const { return FControls; }
-  // The tool windows' switches on the game screen, each with the window it shows, in the order
-  // of gameControls().Switches.
-  struct TToolWindowSwitch {
-    const char* ButtonName;
-    TGameWindow& (*Window)(TBrenmoorForms& Forms);
-  };
-  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
-
   // --- State read by the game's windows ---
   TNation* CurrentNation() const { return FSelection.CurrentNation; }
   TBrenmoorZone* SelectedZone() const { return FSelection.Zone; }
@@ -179,9 +151,9 @@ public:
   void SetLocalNations(const std::vector<TNation*>& Nations);
 
   // --- The banner over the map ---
-  // The banner drawn over the map ("P A U S E D", a victory...); an empty text draws none.
-  void SetBannerText(const std::string& Text);
-  const std::string& BannerText() const { return FBannerText; }
+  // The banner drawn over the map as the game's course stands ("P A U S E D", a victory...); an
+  // empty text draws none.
+  std::string BannerText() const;
 
   // --- Happenings on the game screen (GameHappenings.h) ---
   // The notice panels, the news, the map's effects and sounds of the rules' happenings, the
@@ -208,11 +180,6 @@ public:
 
   // --- The script editor screen (ScriptEditorScreen.h) ---
   TColorMemo* memoScript() const;
-  // The set-up screen's choice of the major powers' script files for the engine's scenario:
-  // on Proceed into the nations and the settings.
-  void SpecifyAIScripts();
-  // The navigator window's marks over the small map: owners' squares and embattled outlines.
-  void navigatorCustomPaint(TSpriteSurfaceNavigator& Sender, QPainter& Canvas);
 
   // --- Online play (LobbyLogin.h, LobbyScreen.h) ---
   // The log-in to the lobby, its dialogs and the link's state.
@@ -228,6 +195,25 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  // The tool windows' switches on the game screen, each with the window it shows, in the order
+  // of the bars' Switches (GameBars.h).
+  struct TToolWindowSwitch {
+    const char* ButtonName;
+    TGameWindow& (*Window)(TBrenmoorForms& Forms);
+  };
+  static const std::array<TToolWindowSwitch, 4> ToolWindowSwitches;
+
+  // --- The screens' look, which the parts build their controls with (through their hooks) ---
+  // A colour button of the game screens, with the click sound.
+  // Made: a button of a derived class, already made, to style instead of a new one.
+  TColorButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                           bool Toggle = false, TColorButton* Made = nullptr);
+  // The picture Name of the game's artwork (a null image when its file is missing).
+  QImage LoadArt(const QString& Name) const;
+  // The locally played nations offered, the first of them chosen as the current one (none when
+  // there are none).
+  void ChooseFirstLocalNation(const std::vector<TNation*>& Nations);
+
   void CreateComponents();
   void CreateTimers();
   void CreateCaptionBar();
@@ -235,7 +221,21 @@ private:
   void CreateGameScreen();
   // The game screen's toolbar, returned.
   TElasticPanel* CreateGameToolbar(TElasticPanel* Game);
+  // The parts, each with its hooks (MainFormParts.cpp). PlainButtonMaker: MakeButton for the
+  // hooks of the parts that make plain buttons.
+  std::function<TColorButton*(QWidget*, const char*, const QString&, const QRect&)> PlainButtonMaker();
+  void CreateTitleScreen();
   void CreateSetupScreen();
+  void CreateSavedGames();
+  void CreateLobbyLogin();
+  void CreateGameSounds();
+  void CreateHappenings();
+  void CreateGameSteps();
+  void CreateLobbyScreen();
+  // The orders panel on the game screen's tabs Pages.
+  void CreateOrdersPanel(QTabWidget& Pages);
+  // A solo game or a computer duel of this machine alone, new or loaded, started without the lobby.
+  void StartSoloGame(const struct TGameSetUp& SetUp);
   // The navigator and its Close button in the navigator window.
   void CreateNavigator(class TGameWindow& Window);
   void CreateArtwork();
@@ -268,7 +268,6 @@ private:
   std::unique_ptr<TGameSteps> FSteps;
   std::unique_ptr<TSavedGames> FSaves;
   std::unique_ptr<TBrenmoorEngine> FEngine;
-  std::unique_ptr<TImpulseAssigner> FImpulses;
   std::unique_ptr<TVexilConnection> FVexil;
   std::unique_ptr<TVexilImpulseConnection> FVexilImpulses;
   std::unique_ptr<TQtImpulseScheduler> FScheduler;
@@ -301,10 +300,9 @@ private:
   TSpriteSurfaceScroller* FScroller = nullptr;
   TSpriteSurfaceNavigator* FNavigator = nullptr;
 
-  // Game screen state: the chosen nation, zone and units (its parts reach them through
-  // selection()) and the banner's text.
+  // Game screen state: the chosen nation, zone and units (handed to the parts that read or
+  // change them).
   TGameSelection FSelection;
-  std::string FBannerText;
   // The toolbar's and status bar's widgets that change in a game, and the orders panel, which
   // keeps the selection above up to date (it is the game screen's, shared with the impulse and
   // start steps).
@@ -315,8 +313,6 @@ private:
   std::unique_ptr<TTitleScreen> FTitleScreen;
   // The set-up screen's controls and steps on pnlGameSetup.
   std::unique_ptr<TSetupScreen> FSetup;
-  // The game screen's controls that a game's start, impulses and end reach.
-  TGameScreenControls FControls;
   // The script editor screen's controls and steps on pnlEditor.
   std::unique_ptr<TScriptEditorScreen> FScriptEditor;
   // Online play: the start handshake (the room made here, the begun room's host...) and the

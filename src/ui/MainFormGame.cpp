@@ -107,9 +107,9 @@ void TfrmMain::CreateGameScreen() {
 
   FBars->MakeStatusBar(*FGame, [this](const QString& Name) { return LoadArt(Name); });
   connect(FBars->Nations, &QComboBox::activated, this, [this](int Index) { RunGuarded([&] { cmbCurrentNationClick(Index); }); });
-  FOrders = std::make_unique<TOrdersPanel>(*this, *FGame, *Pages, *FBars);
-  FHappenings->CreateNoticePanels(*FGame, *Toolbar);
-  FControls = TGameScreenControls::Of(*FBars, *Pages);
+  CreateOrdersPanel(*Pages);
+  FHappenings->CreateNoticePanels(*FGame, *Toolbar, *FTimerExplosions);
+  FBars->Pages = Pages;
 }
 
 TElasticPanel* TfrmMain::CreateGameToolbar(TElasticPanel* Game) {
@@ -187,6 +187,14 @@ void TfrmMain::SetLocalNations(const std::vector<TNation*>& Nations) {
   Combo->clear();
   for (TNation* Nation : Nations) Combo->addItem(ToQString(Nation->GetName()));
   Combo->setCurrentIndex(-1);
+}
+
+void TfrmMain::ChooseFirstLocalNation(const std::vector<TNation*>& Nations) {
+  FSelection.CurrentNation = nullptr;
+  SetLocalNations(Nations);
+  if (Nations.empty()) return;
+  FBars->Nations->setCurrentIndex(0);
+  cmbCurrentNationClick(0);
 }
 
 void TfrmMain::cmbCurrentNationClick(int Index) {

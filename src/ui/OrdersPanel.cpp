@@ -37,6 +37,7 @@
 #include "foundation/NumberText.h"
 #include "gamemap/GameArt.h"
 #include "gamemap/MapOverlay.h"
+#include "screens/GameSelection.h"
 #include "screens/OrderEntry.h"
 #include "screens/PanelRules.h"
 #include "platform/Application.h"
@@ -56,9 +57,7 @@
 #include "ui/FormationsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/GameBars.h"
-#include "ui/GameHappenings.h"
 #include "ui/GameSounds.h"
-#include "ui/MainForm.h"
 #include "ui/OrdersPanel.h"
 #include "ui/ScreenLayout.h"
 #include "ui/ResearchForm.h"
@@ -174,13 +173,13 @@ namespace {
 // its search): the game's keys act only while a game runs; text boxes keep their keys.
 class TGameKeys : public QObject {
 public:
-  TGameKeys(TOrdersPanel& Panel, const TfrmMain& Main) : QObject(&Panel), FPanel(Panel), FMain(&Main) {}
+  TGameKeys(TOrdersPanel& Panel, const QWidget& Window) : QObject(&Panel), FPanel(Panel), FWindow(&Window) {}
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::KeyPress) return false;
     auto* Widget = qobject_cast<QWidget*>(Watched);
-    if (!Widget || Widget->window() != FMain) return false;
+    if (!Widget || Widget->window() != FWindow) return false;
     if (qobject_cast<QLineEdit*>(Widget) || qobject_cast<QAbstractSpinBox*>(Widget) ||
         qobject_cast<QTextEdit*>(Widget) || qobject_cast<QPlainTextEdit*>(Widget))
       return false;
@@ -192,7 +191,7 @@ protected:
 
 private:
   TOrdersPanel& FPanel;
-  const TfrmMain* FMain;
+  const QWidget* FWindow;
 };
 }  // namespace
 
@@ -256,9 +255,14 @@ static_assert(AimRocketsButton < UnitButtons.size() && DivideButton < UnitButton
 
 }  // namespace
 
-TOrdersPanel::TOrdersPanel(TfrmMain& Main, TElasticPanel& Game, QTabWidget& Pages, TGameBars& Bars)
-    : FMain(Main), FBars(Bars), FPages(Pages), FEntry(std::make_unique<TOrderEntry>(Main.brm(), Main.selection())) {
-  TZoneSpriteSurface& Surface = FMain.surface();
+TOrdersPanel::TOrdersPanel(THooks Hooks, TElasticPanel& Game, QTabWidget& Pages, TGameBars& Bars)
+    : FHooks(std::move(Hooks)),
+      FEngine(*FHooks.Engine),
+      FSelection(*FHooks.Selection),
+      FBars(Bars),
+      FPages(Pages),
+      FEntry(std::make_unique<TOrderEntry>(FEngine, FSelection)) {
+  TZoneSpriteSurface& Surface = *FHooks.Surface;
   Surface.AfterSpriteRender = [this](TSpriteSurface&, TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
     surfaceAfterSpriteRender(Canvas, DIBCanvas);
   };
@@ -272,15 +276,17 @@ TOrdersPanel::TOrdersPanel(TfrmMain& Main, TElasticPanel& Game, QTabWidget& Page
   CreateOrderPrompt(Game);
 
   // The game's keys, seen before the controls see them.
-  qApp->installEventFilter(new TGameKeys(*this, FMain));
+  qApp->installEventFilter(new TGameKeys(*this, *FHooks.Window));
   // The toolbar's policy windows.
   FBars.Diplomacy->OnClick = [this](TGraphicControl*) { btnDiplomacyClick(); };
 }
 
+TBrenmoorForms* TOrdersPanel::Forms() const { return FHooks.Forms ? FHooks.Forms() : nullptr; }
+
 TOrdersPanel::~TOrdersPanel() {
   // The map outlives the panel: it no longer reports to it.
-  FMain.surface().AfterSpriteRender = nullptr;
-  FMain.surface().OnZoneClick = nullptr;
+  FHooks.Surface->AfterSpriteRender = nullptr;
+  FHooks.Surface->OnZoneClick = nullptr;
 }
 
 void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
@@ -289,7 +295,7 @@ void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
   FUnits->setObjectName("lbUnits");
   FUnits->setGeometry(2, 2, 176, 80);
   FUnits->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FUnits->SetBrenmoorEngine(&FMain.brm());
+  FUnits->SetBrenmoorEngine(&FEngine);
   FUnits->SetCellFlags(FBars.Flags);
   connect(FUnits, &QListWidget::itemSelectionChanged, this, [this] { RunGuarded([&] { lbUnitsClick(); }); });
   connect(FUnits, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
@@ -299,7 +305,7 @@ void TOrdersPanel::CreateUnitsTab(QWidget& Units) {
   FForces->setObjectName("lbForces");
   FForces->setGeometry(2, 84, 176, 66);
   FForces->setSelectionMode(QAbstractItemView::NoSelection);
-  FForces->SetBrenmoorEngine(&FMain.brm());
+  FForces->SetBrenmoorEngine(&FEngine);
   FForces->SetCellForces(MakeUnitIcons(&Units));
 
   // The units tab: the details of one selected unit above its order buttons.
@@ -326,9 +332,9 @@ void TOrdersPanel::CreateUnitButtons() {
     const TUnitButton& B = UnitButtons[I];
     auto* Button = new TBrenmoorOrderButton(Control);
     FUnitButtons[I] = Button;
-    FMain.MakeButton(Control, B.Name, B.Caption, UnitButtonCell(static_cast<int>(I)), false, Button);
+    FHooks.MakeButton(Control, B.Name, B.Caption, UnitButtonCell(static_cast<int>(I)), Button);
     Button->setFont(GameFont("Arial", 7, true));
-    SetOrderGlyph(*Button, FMain.LoadArt(Button->objectName()));
+    SetOrderGlyph(*Button, FHooks.LoadArt(Button->objectName()));
     Button->SetOrder(B.Order);
     // The hot letter lights up in the caption where the caption holds it.
     const qsizetype At = QString(B.Caption).indexOf(QChar(B.Hot), 0, Qt::CaseInsensitive);
@@ -385,10 +391,10 @@ void TOrdersPanel::CreateZoneTab(QWidget& ZoneTab) {
   FZoneResources = PanelLabel(Owned, "lblZoneResources", {2, 0, 172, 18}, 10);
   for (std::size_t I = 0; I < ZoneButtons.size(); ++I) {
     const TZoneButton& B = ZoneButtons[I];
-    TColorButton* Button = FMain.MakeButton(Owned, B.Name, B.Caption, ZoneButtonCell(static_cast<int>(I)));
+    TColorButton* Button = FHooks.MakeButton(Owned, B.Name, B.Caption, ZoneButtonCell(static_cast<int>(I)), nullptr);
     FZoneButtons[I] = Button;
     Button->setFont(GameFont("Arial", 7, true));
-    SetOrderGlyph(*Button, FMain.LoadArt(Button->objectName()));
+    SetOrderGlyph(*Button, FHooks.LoadArt(Button->objectName()));
     const TButtonAction Action = B.Action;
     const int Value = B.Value;
     Button->OnClick = [this, Action, Value, Button](TGraphicControl*) {
@@ -449,10 +455,10 @@ void TOrdersPanel::CreateOrderPrompt(TElasticPanel& Game) {
   FOrderError->setFont(GameFont("Arial", 12, true));
   FOrderError->setStyleSheet("color: rgb(255,0,0);");
   FOrderError->hide();
-  FOrderProceed = FMain.MakeButton(FOrderTarget, "btnOrderProceed", "Proceed", {4, 340, 82, 25});
+  FOrderProceed = FHooks.MakeButton(FOrderTarget, "btnOrderProceed", "Proceed", {4, 340, 82, 25}, nullptr);
   FOrderProceed->OnClick = [this](TGraphicControl*) { btnOrderProceedClick(); };
   FOrderProceed->hide();
-  FOrderCancel = FMain.MakeButton(FOrderTarget, "btnOrderCancel", "Cancel", {94, 340, 82, 25});
+  FOrderCancel = FHooks.MakeButton(FOrderTarget, "btnOrderCancel", "Cancel", {94, 340, 82, 25}, nullptr);
   FOrderCancel->OnClick = [this](TGraphicControl*) { btnOrderCancelClick(); };
   FOrderTarget->Loaded();
 }
@@ -461,7 +467,13 @@ void TOrdersPanel::IssueOrder(std::uint8_t Code, const std::vector<std::string>&
   IssueOrderRecord(OrderRecord::OrderFieldsText(static_cast<TOrderType>(Code), Values));
 }
 
-void TOrdersPanel::IssueOrderRecord(const std::string& Record) { FMain.rte().AddOrder(Record); }
+void TOrdersPanel::ClearLists(bool Forces) {
+  FUnits->clear();
+  FUnitTarget->clear();
+  if (Forces) FForces->clear();
+}
+
+void TOrdersPanel::IssueOrderRecord(const std::string& Record) { FHooks.Clock->AddOrder(Record); }
 
 void TOrdersPanel::ShowOrderPrompt(bool Prompt) {
   if (Prompt) {
@@ -481,16 +493,16 @@ void TOrdersPanel::EnterOrderMode(int Mode) {
   FRouteQtyLabel->hide();
   FRouteQty->hide();
   FOrderError->hide();
-  const TOrderPrompt Prompt = FEntry->EnterMode(static_cast<TOrderMode>(Mode), FMain.rte().GetActive());
+  const TOrderPrompt Prompt = FEntry->EnterMode(static_cast<TOrderMode>(Mode), FHooks.GameRuns());
   if (Prompt.Refused) return;
   FRoutePoints = FEntry->RoutePoints();
   if (Mode == omNone) {
-    FMain.surfaceView().setCursor(Qt::ArrowCursor);
+    FHooks.SurfaceView->setCursor(Qt::ArrowCursor);
     FUnitTarget->hide();
     ShowOrderPrompt(false);
     return;
   }
-  FMain.surfaceView().setCursor(FMain.ScreenCursor(1));
+  FHooks.SurfaceView->setCursor(FHooks.TargetCursor());
   ShowOrderPrompt(true);
   FOrderPrompt->setText(ToQString(Prompt.Text));
   FOrderProceed->hide();
@@ -507,13 +519,13 @@ void TOrdersPanel::EnterOrderMode(int Mode) {
 void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
   FRoutePoints = FEntry->RoutePoints();
   if (!Step.Refusal.empty()) {
-    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndError"));
+    FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndError"));
     FOrderError->setText(ToQString(Step.Refusal));
     FOrderError->show();
     FOrderProceed->hide();
     if (Step.FocusQuantity) FRouteQty->setFocus();
   } else {
-    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
+    FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndClick"));
     if (Step.HideError) FOrderError->hide();
     FOrderProceed->setVisible(Step.ShowProceed);
   }
@@ -536,8 +548,8 @@ void TOrdersPanel::ApplyOrderStep(const TOrderStep& Step) {
 void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
   if (!Zone) return;
   if (OrderMode() == omNone) {
-    FMain.sounds().PlaySoundIfEnabled(FMain.sounds().Sound("sndClick"));
-    TBrenmoorZone*& Selected = FMain.selection().Zone;
+    FHooks.Sounds->PlaySoundIfEnabled(FHooks.Sounds->Sound("sndClick"));
+    TBrenmoorZone*& Selected = FSelection.Zone;
     if (Selected && Selected->GetZoneSprite()) Selected->GetZoneSprite()->SetSelected(false);
     Selected = Zone;
     if (Zone->GetZoneSprite()) Zone->GetZoneSprite()->SetSelected(true);
@@ -551,9 +563,9 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
     }
     lbUnitsClick();
     if (Zone->GetOwner() && Zone->GetOwner()->GetLocalPlayer()) {
-      const std::vector<TNation*>& Local = FMain.selection().LocalNations;
+      const std::vector<TNation*>& Local = FSelection.LocalNations;
       for (std::size_t I = 0; I < Local.size(); ++I)
-        if (Local[I] == Zone->GetOwner()) FMain.cmbCurrentNationClick(static_cast<int>(I));
+        if (Local[I] == Zone->GetOwner()) FHooks.ChooseCurrentNation(static_cast<int>(I));
     }
     return;
   }
@@ -562,8 +574,8 @@ void TOrdersPanel::surfaceZoneClick(TBrenmoorZone* Zone) {
 }
 
 void TOrdersPanel::UpdateInfoPanels() {
-  TBrenmoorZone* Zone = FMain.selection().Zone;
-  std::vector<TUnit*>& Selected = FMain.selection().Units;
+  TBrenmoorZone* Zone = FSelection.Zone;
+  std::vector<TUnit*>& Selected = FSelection.Units;
   const int Top = FUnits->verticalScrollBar()->value();
   {
     const QSignalBlocker Quiet(FUnits);
@@ -585,8 +597,8 @@ void TOrdersPanel::UpdateInfoPanels() {
 }
 
 void TOrdersPanel::UpdateZoneTab() {
-  const TGameSelection& Selection = FMain.selection();
-  const TZonePanel Zone = ZonePanelState(FMain.brm(), *Selection.Zone, Selection.CurrentNation);
+  const TGameSelection& Selection = FSelection;
+  const TZonePanel Zone = ZonePanelState(FEngine, *Selection.Zone, Selection.CurrentNation);
   FLandZone->setVisible(Zone.Land);
   FZoneOwned->setVisible(Zone.Owned);
   if (Zone.Land) {
@@ -628,14 +640,14 @@ void TOrdersPanel::UpdateZoneTab() {
 }
 
 TUnit* TOrdersPanel::SelectedUnit(int Index) const {
-  const std::vector<TUnit*>& Selected = FMain.selection().Units;
+  const std::vector<TUnit*>& Selected = FSelection.Units;
   return Index >= 0 && static_cast<std::size_t>(Index) < Selected.size() ? Selected[static_cast<std::size_t>(Index)] : nullptr;
 }
 
-int TOrdersPanel::SelectedUnitCount() const { return static_cast<int>(FMain.selection().Units.size()); }
+int TOrdersPanel::SelectedUnitCount() const { return static_cast<int>(FSelection.Units.size()); }
 
 void TOrdersPanel::lbUnitsClick() {
-  TGameSelection& Selection = FMain.selection();
+  TGameSelection& Selection = FSelection;
   std::vector<TUnit*>& Selected = Selection.Units;
   Selected.clear();
   // The forces list keeps its scroll position.
@@ -654,15 +666,15 @@ void TOrdersPanel::lbUnitsClick() {
     for (std::size_t I = 0; I < Local.size(); ++I)
       if (Local[I] == Chosen) {
         FBars.Nations->setCurrentIndex(static_cast<int>(I));
-        FMain.cmbCurrentNationClick(static_cast<int>(I));
+        FHooks.ChooseCurrentNation(static_cast<int>(I));
       }
   UpdateUnitPanel();
 }
 
 void TOrdersPanel::UpdateUnitPanel() {
-  const TGameSelection& Selection = FMain.selection();
+  const TGameSelection& Selection = FSelection;
   if (!Selection.Zone) return;
-  const TUnitPanel Units = UnitPanelState(FMain.brm(), *Selection.Zone, Selection.Units, Selection.CurrentNation);
+  const TUnitPanel Units = UnitPanelState(FEngine, *Selection.Zone, Selection.Units, Selection.CurrentNation);
   if (Units.Hidden) {
     HideUnitControl();
     return;
@@ -726,20 +738,20 @@ void TOrdersPanel::btnOrderCancelClick() { EnterOrderMode(omNone); }
 void TOrdersPanel::pageControlsChange(int Index) { FControlTab = Index == 0 ? ctUnits : ctZone; }
 
 void TOrdersPanel::scrollerCenter() {
-  const TNation* Nation = FMain.selection().CurrentNation;
-  if (Nation && Nation->GetCapital()) FMain.surface().CenterOnZone(Nation->GetCapital());
+  const TNation* Nation = FSelection.CurrentNation;
+  if (Nation && Nation->GetCapital()) FHooks.Surface->CenterOnZone(Nation->GetCapital());
 }
 
 void TOrdersPanel::surfaceAfterSpriteRender(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
-  TZoneSpriteSurface& Surface = FMain.surface();
+  TZoneSpriteSurface& Surface = *FHooks.Surface;
   Canvas.Brush().SetStyle(bsClear);
   --FAnimationPhase;
   const TOverlayView View{Surface.GetOffsetX(), Surface.GetOffsetY(), Surface.GetVirtualWidth(), Surface.GetVirtualHeight()};
-  const TGameSelection& Selection = FMain.selection();
-  const TOverlayShapes Shapes = TMapOverlay(FMain.brm()).Compute(Selection.Zone, Selection.Units, FRoutePoints,
+  const TGameSelection& Selection = FSelection;
+  const TOverlayShapes Shapes = TMapOverlay(FEngine).Compute(Selection.Zone, Selection.Units, FRoutePoints,
                                                                  FBars.ShowOrders->Down(), View, FAnimationPhase);
   DrawOverlay(Canvas, DIBCanvas, Shapes);
-  const std::string& Banner = FMain.BannerText();
+  const std::string Banner = FHooks.Banner();
   if (!Banner.empty()) {
     Canvas.Brush().SetStyle(bsClear);
     Canvas.Font().SetName(BannerFont);
@@ -800,7 +812,7 @@ void DrawOverlay(TCanvas& Canvas, TDIBCanvas& DIBCanvas, const TOverlayShapes& S
 
 void TOrdersPanel::btnDivideClick() {
   TUnit* Unit = SelectedUnit(0);
-  TfrmDivideUnit* Form = FMain.Forms() ? &FMain.Forms()->DivideUnit() : nullptr;
+  TfrmDivideUnit* Form = Forms() ? &Forms()->DivideUnit() : nullptr;
   if (!Unit || !Form) return;
   const std::int32_t ID = Unit->ID;
   Form->SetUnit(Unit);
@@ -810,40 +822,40 @@ void TOrdersPanel::btnDivideClick() {
 }
 
 void TOrdersPanel::BuildUnits(TUnitKind Kind) {
-  TfrmBuildUnit* Form = FMain.Forms() ? &FMain.Forms()->BuildUnit() : nullptr;
-  TBrenmoorZone* Zone = FMain.selection().Zone;
-  if (!FMain.rte().GetActive() || !Zone || !Form) return;
+  TfrmBuildUnit* Form = Forms() ? &Forms()->BuildUnit() : nullptr;
+  TBrenmoorZone* Zone = FSelection.Zone;
+  if (!FHooks.GameRuns() || !Zone || !Form) return;
   Form->Prepare(Kind, Zone->GetOwner(), Zone);
-  if (Form->exec() != mrOk || FMain.selection().Zone != Zone) return;
+  if (Form->exec() != mrOk || FSelection.Zone != Zone) return;
   IssueOrder(ordBuildUnit, {IntToStr(Zone->GetIndex()), IntToStr(Kind), ForceCountsText(Form->Quantities())});
 }
 
 void TOrdersPanel::btnFormationsClick() {
-  TfrmFormations* Form = FMain.Forms() ? &FMain.Forms()->Formations() : nullptr;
-  TNation* Nation = FMain.selection().CurrentNation;
-  if (!FMain.rte().GetActive() || !Nation || !Form) return;
+  TfrmFormations* Form = Forms() ? &Forms()->Formations() : nullptr;
+  TNation* Nation = FSelection.CurrentNation;
+  if (!FHooks.GameRuns() || !Nation || !Form) return;
   Form->SetCurrentNation(Nation);
   // Each weight starts at the nation's own.
   for (int T = 0; T < UnitTypeCount; ++T)
     if (QSpinBox* Spin = Form->Spin(T)) Spin->setValue(Nation->GetUnitCost(T));
   if (Form->exec() != mrOk) return;
-  for (const std::string& Record : FormationRecords(FMain.selection().LocalNations, Form->FormationText()))
+  for (const std::string& Record : FormationRecords(FSelection.LocalNations, Form->FormationText()))
     IssueOrderRecord(Record);
 }
 
 void TOrdersPanel::btnResearchClick() {
-  TfrmResearch* Form = FMain.Forms() ? &FMain.Forms()->Research() : nullptr;
-  TNation* Nation = FMain.selection().CurrentNation;
-  if (!FMain.rte().GetActive() || !Nation || !Form) return;
+  TfrmResearch* Form = Forms() ? &Forms()->Research() : nullptr;
+  TNation* Nation = FSelection.CurrentNation;
+  if (!FHooks.GameRuns() || !Nation || !Form) return;
   Form->Prepare(Nation);
   if (Form->exec() != mrOk) return;
   IssueOrder(ordResearch, {IntToStr(Nation->GetIndex()), Form->SpendingText()});
 }
 
 void TOrdersPanel::btnDiplomacyClick() {
-  TfrmDiplomacy* Form = FMain.Forms() ? &FMain.Forms()->Diplomacy() : nullptr;
-  TNation* Nation = FMain.selection().CurrentNation;
-  if (!FMain.rte().GetActive() || !Nation || !Form) return;
+  TfrmDiplomacy* Form = Forms() ? &Forms()->Diplomacy() : nullptr;
+  TNation* Nation = FSelection.CurrentNation;
+  if (!FHooks.GameRuns() || !Nation || !Form) return;
   Form->SetCurrentNation(Nation);
   Form->SetCellFlags(FBars.Flags);
   const int Result = Form->exec();
@@ -852,7 +864,7 @@ void TOrdersPanel::btnDiplomacyClick() {
     IssueOrder(ordDeclareWar, {IntToStr(Nation->GetIndex()), IntToStr(Form->Target()->GetIndex())});
   } else if (Result == mrOk) {
     const TDiplomacyStep Step = DiplomacyStep(*Nation, *Form->Target(), Form->Action());
-    FMain.happenings().ShowNotify(Step.Notice, Step.Color);
+    FHooks.ShowNotify(Step.Notice, Step.Color);
     if (!Step.Record.empty()) IssueOrderRecord(Step.Record);
   }
 }
@@ -872,7 +884,7 @@ void TOrdersPanel::brmRemoveUnit(TUnit* Unit) {
     for (int I = List->count() - 1; I >= 0; --I)
       if (List->Units(I) == Unit) delete List->takeItem(I);
   }
-  std::vector<TUnit*>& Selected = FMain.selection().Units;
+  std::vector<TUnit*>& Selected = FSelection.Units;
   const auto Gone = std::find(Selected.begin(), Selected.end(), Unit);
   if (Gone == Selected.end()) return;
   Selected.erase(Gone);
@@ -881,8 +893,8 @@ void TOrdersPanel::brmRemoveUnit(TUnit* Unit) {
     for (int I = FForces->count() - 1; I >= 0; --I)
       if (FForces->UnitOf(I) == Unit) delete FForces->takeItem(I);
   }
-  if (!FMain.rte().GetActive()) return;
-  TfrmDivideUnit* Divide = FMain.Forms() ? &FMain.Forms()->DivideUnit() : nullptr;
+  if (!FHooks.GameRuns()) return;
+  TfrmDivideUnit* Divide = Forms() ? &Forms()->DivideUnit() : nullptr;
   if (Divide && Divide->isVisible() && Divide->Unit() == Unit) Divide->RefreshForUnit(nullptr);
   EnterOrderMode(omNone);
   UpdateInfoPanels();
@@ -891,7 +903,7 @@ void TOrdersPanel::brmRemoveUnit(TUnit* Unit) {
 // --- Keys ---
 
 bool TOrdersPanel::FormKeyDown(int Key, const QString& Text) {
-  if (!FMain.rte().GetActive() || FMain.FrontScreen() != FMain.pnlGame()) return false;
+  if (!FHooks.GameRuns() || !FHooks.GameScreenInFront()) return false;
   if (Key == Qt::Key_F5) {
     FPages.setCurrentIndex(FPages.currentIndex() == 0 ? 1 : 0);
     FControlTab = FPages.currentIndex() == 0 ? ctUnits : ctZone;
@@ -923,11 +935,11 @@ bool TOrdersPanel::FormKeyDown(int Key, const QString& Text) {
   if (FPages.currentIndex() == 0) {
     for (std::size_t I = 0; I < UnitButtons.size(); ++I)
       if (QChar(UnitButtons[I].Hot) == Upper[0] && FUnitButtons[I]->isVisibleTo(FUnitControl) &&
-          FUnitControl->isVisibleTo(&FMain))
+          FUnitControl->isVisibleTo(FHooks.Window))
         return Press(FUnitButtons[I]);
     return false;
   }
-  if (!FZoneOwned->isVisibleTo(&FMain)) return false;
+  if (!FZoneOwned->isVisibleTo(FHooks.Window)) return false;
   const std::optional<TZoneButtonKind> Pressed = ZoneButtonOfKey(Upper[0].toLatin1());
   if (!Pressed) return false;
   TColorButton* Button = FZoneButtons[*Pressed];

@@ -6,10 +6,13 @@
 // policy windows, the game's keys and the order lines drawn over the map. What a click decides
 // lives in TOrderEntry and the panel rules; this class only shows their results and hands the
 // order records to the impulse clock.
+#include <QCursor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +21,12 @@
 #include "screens/PanelRules.h"
 
 class QLabel;
+class QRect;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
+class TBrenmoorEngine;
+class TBrenmoorForms;
 class TBrenmoorForcesListBox;
 class TBrenmoorOrderButton;
 class TBrenmoorUnitListBox;
@@ -30,19 +36,54 @@ class TColorButton;
 class TColorProgressBar;
 class TDIBCanvas;
 class TElasticPanel;
+class TGameSounds;
 class TGraphicPanel;
+class TRealTimeEngine;
 class TUnit;
-class TfrmMain;
+class TZoneSpriteSurface;
 struct TGameBars;
+struct TGameSelection;
 enum TUnitKind : std::uint8_t;
 
 // A QObject so that the list and tab connections end with it.
 class TOrdersPanel : public QObject {
 public:
+  // What the panel works on and needs of the main window and its other parts.
+  struct THooks {
+    TBrenmoorEngine* Engine = nullptr;
+    // The clock that takes the order records entered here.
+    TRealTimeEngine* Clock = nullptr;
+    // The map and its view (which shows the order cursors).
+    TZoneSpriteSurface* Surface = nullptr;
+    QWidget* SurfaceView = nullptr;
+    TGameSounds* Sounds = nullptr;
+    // The game screen's chosen nation, zone and units.
+    TGameSelection* Selection = nullptr;
+    // The main window, whose keys the panel sees first.
+    QWidget* Window = nullptr;
+    // The program's windows (nullptr before they are made, or for a window made alone).
+    std::function<TBrenmoorForms*()> Forms;
+    // A button of the main window's look (Made: one of a derived class to style instead of a
+    // new one); a picture of its artwork; the target cursor of the order modes.
+    std::function<TColorButton*(QWidget* Parent, const char* Name, const QString& Caption, const QRect& Bounds,
+                                TColorButton* Made)>
+        MakeButton;
+    std::function<QImage(const QString& Name)> LoadArt;
+    std::function<QCursor()> TargetCursor;
+    // A game's clock runs (orders are taken only then); the game screen is in front.
+    std::function<bool()> GameRuns;
+    std::function<bool()> GameScreenInFront;
+    // The banner over the map.
+    std::function<std::string()> Banner;
+    // The current nation chosen as the I-th of the nations played here.
+    std::function<void(int I)> ChooseCurrentNation;
+    // A line in the game screen's notice panel.
+    std::function<void(const std::string& Text, std::uint32_t Color)> ShowNotify;
+  };
   // Builds the tabs' contents on Pages (its units and zone pages) and the order prompt page on
   // Game, and takes the map's zone clicks and frames and the game's keys. Bars: the toolbar and
   // status bar widgets the panels show into.
-  TOrdersPanel(TfrmMain& Main, TElasticPanel& Game, QTabWidget& Pages, TGameBars& Bars);
+  TOrdersPanel(THooks Hooks, TElasticPanel& Game, QTabWidget& Pages, TGameBars& Bars);
   ~TOrdersPanel() override;
   TOrdersPanel(const TOrdersPanel&) = delete;
   TOrdersPanel& operator=(const TOrdersPanel&) = delete;
@@ -51,6 +92,9 @@ public:
   TBrenmoorUnitListBox* UnitsList() const { return FUnits; }
   TBrenmoorUnitListBox* TargetList() const { return FUnitTarget; }
   TBrenmoorForcesListBox* ForcesList() const { return FForces; }
+  // The units list and the target list emptied, and the forces list when Forces (a game's
+  // start and close).
+  void ClearLists(bool Forces);
 
   // --- Order records ---
   // One order record: Code ";" then each value followed by ";", handed to the impulse clock,
@@ -137,7 +181,11 @@ private:
   // The zone tab for the selected zone.
   void UpdateZoneTab();
 
-  TfrmMain& FMain;
+  TBrenmoorForms* Forms() const;
+
+  THooks FHooks;
+  TBrenmoorEngine& FEngine;
+  TGameSelection& FSelection;
   TGameBars& FBars;
   QTabWidget& FPages;
   std::unique_ptr<TOrderEntry> FEntry;

@@ -6,19 +6,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "engine/BrenmoorEngine.h"
 #include "engine/FieldRanges.h"
 #include "engine/Nation.h"
-#include "engine/RealTimeEngine.h"
 #include "foundation/StringEncryptor.h"
 #include "screens/GameStart.h"
 #include "platform/Prompter.h"
 #include "platform/RegistryManager.h"
 #include "platform/TextCodec.h"
 #include "sprites/ZoneSpriteSurface.h"
-#include "ui/GameSteps.h"
-#include "ui/MainForm.h"
+#include "screens/GameCourse.h"
 #include "ui/SurfaceMapSetLoader.h"
 
 namespace {
@@ -59,22 +58,24 @@ constexpr const char* SaveErrorText = "An Error occured saving the Game: ";
 
 }  // namespace
 
-TSavedGames::TSavedGames(TfrmMain& Main) : FMain(Main) {}
+TSavedGames::TSavedGames(TBrenmoorEngine& Engine, TStringEncryptor& Scrambler, TRegistryManager& Settings,
+                         TZoneSpriteSurface& Surface, THooks Hooks)
+    : FEngine(Engine), FScrambler(Scrambler), FSettings(Settings), FSurface(Surface), FHooks(std::move(Hooks)) {}
 
 TSavedGames::~TSavedGames() = default;
 
 void TSavedGames::SaveGame() {
-  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", FMain.reg()));
+  const std::optional<std::string> File = Prompter().SaveFile(SavedGameDialog("Select Save Game File", FSettings));
   if (!File) return;
-  RememberSavedGamesFolder(FMain.reg(), *File);
+  RememberSavedGamesFolder(FSettings, *File);
   std::string Text;
   try {
-    Text = FMain.brm().SaveToString();
+    Text = FEngine.SaveToString();
   } catch (const std::exception& E) {
     Prompter().ShowMessage(SaveErrorText + std::string(E.what()));
     return;
   }
-  FMain.encrypt().EncryptString(Text);
+  FScrambler.EncryptString(Text);
   // The new file replaces the old one only once it is whole: a failure keeps the old save.
   QSaveFile Out(FileNameOf(*File));
   const bool Written = Out.open(QIODevice::WriteOnly) &&
@@ -92,33 +93,32 @@ void TSavedGames::SaveGame() {
 void TSavedGames::btnSaveClick() { SaveGame(); }
 
 bool TSavedGames::ConfirmLeavingGame() {
-  if (!FMain.game().Course().AsksBeforeLeaving(FMain.rte().GetActive())) return true;
+  if (!FHooks.Course->AsksBeforeLeaving()) return true;
   if (!Prompter().Confirm("Are you sure you want to Exit the Game now?")) return false;
   if (Prompter().Confirm("Do you want to Save this Game?")) SaveGame();
   return true;
 }
 
 void TSavedGames::btnExitGameClick() {
-  if (ConfirmLeavingGame()) FMain.game().CloseGame();
+  if (ConfirmLeavingGame()) FHooks.OnCloseGame();
 }
 
 bool TSavedGames::LoadGameFile() {
-  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", FMain.reg()));
+  const std::optional<std::string> File = Prompter().OpenFile(SavedGameDialog("Select Saved Game File", FSettings));
   if (!File) return false;
-  RememberSavedGamesFolder(FMain.reg(), *File);
-  const QCursor Busy = FMain.ScreenCursor(2);
-  FMain.setCursor(Busy);
+  RememberSavedGamesFolder(FSettings, *File);
+  FHooks.Window->setCursor(FHooks.BusyCursor());
   std::string Text;
   {
     QFile In(FileNameOf(*File));
     if (!In.open(QIODevice::ReadOnly)) {
-      FMain.unsetCursor();
+      FHooks.Window->unsetCursor();
       Prompter().ShowMessage("The saved game " + *File + " cannot be read: " + FromQString(In.errorString()));
       return false;
     }
     // A file beyond what a saved game may hold is not read into memory first.
     if (static_cast<std::uint64_t>(In.size()) > InputLimit::SavedGameBytes) {
-      FMain.unsetCursor();
+      FHooks.Window->unsetCursor();
       Prompter().ShowMessage("The saved game " + *File + " cannot be loaded: it is " + std::to_string(In.size()) + " bytes long, more than the " +
                              std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
       return false;
@@ -126,21 +126,21 @@ bool TSavedGames::LoadGameFile() {
     const QByteArray Bytes = In.readAll();
     Text.assign(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
   }
-  FMain.encrypt().DecryptString(Text);
+  FScrambler.DecryptString(Text);
   const bool Loaded = LoadGameText(Text, *File);
-  FMain.unsetCursor();
+  FHooks.Window->unsetCursor();
   if (Loaded) FSavedGameFile = *File;
   return Loaded;
 }
 
 bool TSavedGames::LoadGameText(const std::string& Text, const std::string& File) {
   if (!FMapSetLoader) {
-    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(FMain.surface());
-    FMain.brm().SetMapSetLoader(FMapSetLoader.get());
+    FMapSetLoader = std::make_shared<TSurfaceMapSetLoader>(FSurface);
+    FEngine.SetMapSetLoader(FMapSetLoader.get());
   }
   try {
     // A text the engine refuses leaves the game that was there as it was.
-    FMain.brm().LoadFromString(Text);
+    FEngine.LoadFromString(Text);
   } catch (const std::exception& E) {
     Prompter().ShowMessage(File.empty() ? std::string(E.what()) : "The saved game " + File + " cannot be loaded: " + E.what());
     return false;
@@ -151,13 +151,12 @@ bool TSavedGames::LoadGameText(const std::string& Text, const std::string& File)
 void TSavedGames::btnOpenSavedGameClick() {
   if (!LoadGameFile()) return;
   TGameSetUp SetUp;
-  SetUp.Mode = FMain.brm().GetAllComputer() ? smDuel : smSolo;
+  SetUp.Mode = FEngine.GetAllComputer() ? smDuel : smSolo;
   SetUp.NewGame = false;
-  if (!FMain.brm().IsSoloGame()) {
+  if (!FEngine.IsSoloGame()) {
     Prompter().ShowMessage(MultiPlayerInSoloMessage);
     return;
   }
-  FMain.game().Course().ChooseKind(TPlayKind::Solo);
-  FMain.rte().SetConnection(nullptr);
-  FMain.game().StartGame(SetUp);
+  FHooks.Course->ChooseKind(TPlayKind::Solo);
+  FHooks.OnStartSolo(SetUp);
 }

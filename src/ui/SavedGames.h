@@ -2,16 +2,38 @@
 // Saved games: saving the running game as its scrambled state text, leaving a game with the
 // offer to save it, opening a saved solo game from the title screen, and the loading that the
 // lobby's restored games use too. The saved-game dialogs start in the folder last used.
+#include <QCursor>
+#include <functional>
 #include <memory>
 #include <string>
 
-class TfrmMain;
+class QWidget;
+class TBrenmoorEngine;
+class TGameCourse;
+class TRegistryManager;
+class TStringEncryptor;
 class TSurfaceMapSetLoader;
+class TZoneSpriteSurface;
+struct TGameSetUp;
 
 class TSavedGames {
 public:
-  // Main: the window whose engine, scrambler, settings and game steps the saves reach.
-  explicit TSavedGames(TfrmMain& Main);
+  // What the saves need of the main window and its other parts.
+  struct THooks {
+    // The window that shows the busy cursor while a game is read, and that cursor.
+    QWidget* Window = nullptr;
+    std::function<QCursor()> BusyCursor;
+    // Where the game stands: leaving asks only while a game not yet over runs.
+    TGameCourse* Course = nullptr;
+    // Leaves the running game.
+    std::function<void()> OnCloseGame;
+    // Starts a loaded solo game or computer duel of this machine alone.
+    std::function<void(const TGameSetUp& SetUp)> OnStartSolo;
+  };
+  // Engine: the game saved and loaded, its text scrambled by Scrambler; Settings keep the folder
+  // last used; a saved game's map set is read onto Surface.
+  TSavedGames(TBrenmoorEngine& Engine, TStringEncryptor& Scrambler, TRegistryManager& Settings,
+              TZoneSpriteSurface& Surface, THooks Hooks);
   ~TSavedGames();
   TSavedGames(const TSavedGames&) = delete;
   TSavedGames& operator=(const TSavedGames&) = delete;
@@ -36,7 +58,11 @@ public:
   const std::string& SavedGameFile() const { return FSavedGameFile; }
 
 private:
-  TfrmMain& FMain;
+  TBrenmoorEngine& FEngine;
+  TStringEncryptor& FScrambler;
+  TRegistryManager& FSettings;
+  TZoneSpriteSurface& FSurface;
+  THooks FHooks;
   // Made on the first load: the engine reads a saved game's map set through it.
   std::shared_ptr<TSurfaceMapSetLoader> FMapSetLoader;
   std::string FSavedGameFile;

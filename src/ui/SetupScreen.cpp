@@ -27,6 +27,7 @@
 #include "screens/GameSetupRules.h"
 #include "screens/GameStart.h"
 #include "screens/ScriptEditorRules.h"
+#include "ui/AIScriptsForm.h"
 #include "ui/FormParts.h"
 
 namespace {
@@ -155,7 +156,7 @@ void TSetupScreen::CreateControls(TElasticPanel& Panel) {
 
   FSpecifyAI = FHooks.MakeButton(Setup, "btnSpecifyAI", "Computer Players", {330, 416, 120, 25});
   FSpecifyAI->hide();
-  FSpecifyAI->OnClick = [this](TGraphicControl*) { FHooks.OnSpecifyAI(); };
+  FSpecifyAI->OnClick = [this](TGraphicControl*) { SpecifyAIScripts(); };
   FHooks.MakeButton(Setup, "btnOkNewGame", "Start", {456, 416, 78, 25})->OnClick = [this](TGraphicControl*) { Proceed(); };
   FHooks.MakeButton(Setup, "btnCancelSetup", "Cancel", {540, 416, 80, 25})->OnClick = [this](TGraphicControl*) {
     FHooks.OnCancel();
@@ -277,4 +278,13 @@ void TSetupScreen::Proceed() {
   SetUp.Mode = Ticked.empty() ? smDuel : smSolo;
   SetUp.Powers = SoloPowers(FEngine, Ticked);
   FHooks.OnStart(SetUp);
+}
+
+void TSetupScreen::SpecifyAIScripts() {
+  TfrmAIScripts* Window = FHooks.AIScriptsWindow ? FHooks.AIScriptsWindow() : nullptr;
+  if (!Window) return;
+  Window->ShowNations(FEngine);
+  if (Window->exec() != mrOk) return;
+  Window->StoreScripts(FEngine);
+  for (const auto& [Name, File] : AIScriptSettings(FEngine)) FSettings.WriteString(Name, File);
 }

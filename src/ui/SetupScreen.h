@@ -21,6 +21,7 @@ class TBrenmoorEngine;
 class TCellImage;
 class TColorButton;
 class TElasticPanel;
+class TfrmAIScripts;
 class TOwnerDrawListBox;
 class TRegistryManager;
 struct TGameSetUp;
@@ -66,8 +67,9 @@ public:
     std::function<bool()> IsSolo;
     // Cancel: back to the lobby or the title screen.
     std::function<void()> OnCancel;
-    // The computer players' scripts of the chosen scenario.
-    std::function<void()> OnSpecifyAI;
+    // The window that chooses the computer players' script files (nullptr for a window made
+    // alone: the choice does nothing).
+    std::function<TfrmAIScripts*()> AIScriptsWindow;
     // An online set-up that may start: the game's room under the name the player gave.
     std::function<void(const std::string& GameName)> OnNewGameRoom;
     // A solo game or a duel of computer players that may start.
@@ -99,6 +101,9 @@ public:
   // The computer-player script each nation of the scenario was last given (a setting per
   // scenario and nation index), of the major powers only when MajorsOnly.
   void ApplyScriptSettings(bool MajorsOnly);
+  // The computer players' script files of the chosen scenario chosen in the scripts window:
+  // on Proceed into the nations and the settings.
+  void SpecifyAIScripts();
   // The "Loading Scenario..." label (also shown while a game starts).
   QLabel& LoadingLabel() const { return *FLoading; }
 

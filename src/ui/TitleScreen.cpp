@@ -18,11 +18,7 @@
 #include "gamemap/GameArt.h"
 #include "platform/Application.h"
 #include "platform/RegistryManager.h"
-#include "ui/GameSteps.h"
 #include "ui/Help.h"
-#include "ui/LobbyLogin.h"
-#include "ui/MainForm.h"
-#include "ui/SavedGames.h"
 
 namespace {
 
@@ -42,15 +38,16 @@ std::unique_ptr<TAboutDialog> MakeAboutDialog() {
 
 }  // namespace
 
-TTitleScreen::TTitleScreen(TfrmMain& Main, TElasticPanel& Title) : FMain(Main) {
+TTitleScreen::TTitleScreen(QWidget& Window, TElasticPanel& Title, TRegistryManager& Settings, THooks Hooks)
+    : FSettings(Settings), FHooks(std::move(Hooks)) {
   FTips = std::make_unique<TOSKTipDlg>();
   SetUpBrenmoorTips(*FTips);
   FAbout = MakeAboutDialog();
-  FTimerImage = new QTimer(&FMain);
+  FTimerImage = new QTimer(&Window);
   FTimerImage->setObjectName("timerImage");
   FTimerImage->setInterval(50);
   FTimerImage->setSingleShot(true);
-  QObject::connect(FTimerImage, &QTimer::timeout, &FMain, [this] { RunGuarded([this] { timerImageTimer(); }); });
+  QObject::connect(FTimerImage, &QTimer::timeout, &Window, [this] { RunGuarded([this] { timerImageTimer(); }); });
   FTitlePicture = new QLabel(&Title);
   FTitlePicture->setObjectName("imTitle");
   FTitlePicture->setGeometry(0, 0, Title.width(), Title.height());
@@ -69,21 +66,21 @@ void TTitleScreen::MakeButtons(TElasticPanel& Title) {
     std::function<void()> Click;
   };
   const TTitleButton Buttons[] = {
-      {"btnNewGame", "Solo Game", [this] { FMain.game().btnNewGameClick(); }},
+      {"btnNewGame", "Solo Game", [this] { FHooks.OnSoloGame(); }},
       {"btnLogin", "Online Game", nullptr},
-      {"btnOpenSavedGame", "Saved Game", [this] { FMain.saves().btnOpenSavedGameClick(); }},
-      {"btnEditor", "Script Editor", [this] { FMain.ShowScreen(FMain.pnlEditor()); }},
+      {"btnOpenSavedGame", "Saved Game", [this] { FHooks.OnSavedGame(); }},
+      {"btnEditor", "Script Editor", [this] { FHooks.OnScriptEditor(); }},
       {"btnScenarioEditor", "Scenario Editor", [this] { btnScenarioEditorClick(); }},
       {"btnAbout", "About", [this] { btnAboutClick(); }},
       {"btnHelp", "Help", [this] { btnHelpClick(); }},
-      {"btnExit", "Exit", [this] { FMain.close(); }}};
+      {"btnExit", "Exit", [this] { FHooks.OnExit(); }}};
   int Top = 120;
   for (const TTitleButton& B : Buttons) {
-    TColorButton* Button = FMain.MakeButton(&Title, B.Name, B.Caption, {492, Top, 124, 28});
+    TColorButton* Button = FHooks.MakeButton(&Title, B.Name, B.Caption, {492, Top, 124, 28});
     if (B.Click)
       Button->OnClick = [Click = B.Click](TGraphicControl*) { Click(); };
     else
-      FMain.login().UseLoginButton(*Button);
+      FHooks.UseLoginButton(*Button);
     if (B.Name == std::string_view("btnScenarioEditor")) FScenarioEditor = Button;
     Top += 36;
   }
@@ -109,8 +106,8 @@ void TTitleScreen::ShowScenarioEditorWhereItIs() {
   FScenarioEditor->setVisible(EditorThere);
 }
 
-void TTitleScreen::ShowStartupTip() { RunTipOfTheDay(*FTips, FMain.reg(), true); }
-void TTitleScreen::imTipsClick() { RunTipOfTheDay(*FTips, FMain.reg(), false); }
+void TTitleScreen::ShowStartupTip() { RunTipOfTheDay(*FTips, FSettings, true); }
+void TTitleScreen::imTipsClick() { RunTipOfTheDay(*FTips, FSettings, false); }
 void TTitleScreen::btnAboutClick() { FAbout->Execute(); }
 void TTitleScreen::btnHelpClick() { ShowHelpTopic(GameArt::MainHelpTopic); }
 

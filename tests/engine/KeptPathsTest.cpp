@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "GridWorld.h"
-#include "engine/SupplyRules.h"
-#include "engine/UpkeepRules.h"
+#include "engine/ImpulseSteps.h"
 #include "engine/kit/RandomOrders.h"
 #include "engine/kit/RulesKit.h"
 
@@ -108,15 +107,11 @@ TEST(KeptPathsTest, SeededGamesPlayAlikeWithSearchesKeptAndSearchedAfresh) {
     for (TSevenNationWorld* W : {&Kept, &Fresh}) W->Engine.SetRandomSeed(C.Seed);
     for (std::int32_t Impulse = 0; Impulse < C.Impulses; ++Impulse) {
       for (auto [W, Orders] : {std::pair{&Kept, &KeptOrders}, std::pair{&Fresh, &FreshOrders}}) {
-        TBrenmoorEngine& E = W->Engine;
-        E.SetImpulse(Impulse);
-        E.Upkeep().BeginImpulse();
-        for (const kit::TGeneratedOrder& O : Orders->Generate(E, 20)) E.QueueOrder(O.Record, O.Sender);
-        E.ProcessImpulse();
-        E.Supply().SupplyUpkeep();
-        E.Upkeep().UpdateVisibility(Impulse);
-        E.Upkeep().EndImpulseUpkeep(Impulse);
-        E.AdvanceDate();
+        TImpulseHooks Hooks;
+        Hooks.OnCollectOrders = [Orders = Orders](TBrenmoorEngine* E, std::int32_t) {
+          for (const kit::TGeneratedOrder& O : Orders->Generate(*E, 20)) E->QueueOrder(O.Record, O.Sender);
+        };
+        RunHostImpulse(W->Engine, Impulse, Hooks);
       }
       ASSERT_EQ(KeptSink.Records, FreshSink.Records) << "impulse " << Impulse;
       ASSERT_EQ(kit::StateHash(Kept.Engine), kit::StateHash(Fresh.Engine)) << "impulse " << Impulse;

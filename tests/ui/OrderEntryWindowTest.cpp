@@ -664,7 +664,8 @@ TEST_F(OrderEntryWindowTest, TheBannerIsDrawnOverTheMap) {
   int Start = Main.surfaceView().FramesShown();
   ASSERT_TRUE(RunUntil([&] { return Main.surfaceView().FramesShown() > Start + 2; }));
   const QImage Without = Main.surfaceView().grab().toImage();
-  Main.SetBannerText("P A U S E D");
+  // The banner of a game over (the screen was shown without the clock, so nothing holds a pause).
+  Main.game().EndGame(TGameEndKind::Conquest, ConqueredBanner, false);
   Start = Main.surfaceView().FramesShown();
   ASSERT_TRUE(RunUntil([&] { return Main.surfaceView().FramesShown() > Start + 2; }));
   const QImage With = Main.surfaceView().grab().toImage();

@@ -34,6 +34,7 @@
 #include "ui/AIScriptsForm.h"
 #include "ui/GameWindows.h"
 #include "ui/MainForm.h"
+#include "ui/SetupScreen.h"
 #include "ui/NavigatorView.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ScriptOutputForm.h"
@@ -304,7 +305,7 @@ TEST_F(ScriptEditorTest, AScriptForPowerTwoOfTheStandardScenarioIsKeptByNameInTh
       GrabToPng(W);
       ClickControl(W.findChild<TColorButton*>("btnProceed"));
     });
-    Main.SpecifyAIScripts();
+    Main.setup().SpecifyAIScripts();
   }
   EXPECT_EQ(Prompter.Prompts().back().Text, "Select AI Script File");
   EXPECT_EQ(Prompter.Prompts().back().Options.Filter, "Brenmoor AI Scripts (*.brmai)|*.brmai");
@@ -330,7 +331,7 @@ TEST_F(ScriptEditorTest, AScriptForPowerTwoOfTheStandardScenarioIsKeptByNameInTh
       W.findChild<TButtonEdit*>("edtScript2")->setText("Other.brmai");
       ClickControl(W.findChild<TColorButton*>("btnCancel"));
     });
-    Next.SpecifyAIScripts();
+    Next.setup().SpecifyAIScripts();
   }
   EXPECT_EQ(Next.brm().GetNation(2)->GetAIScript(), "Aggressive.brmai");
   EXPECT_EQ(Settings.Store().ReadString("Standard2"), "Aggressive.brmai");
@@ -356,7 +357,7 @@ TEST_F(ScriptEditorTest, AFourPowerScenarioShowsFourRows) {
       GrabToPng(W);
       ClickControl(W.findChild<TColorButton*>("btnProceed"));
     });
-    Main.SpecifyAIScripts();
+    Main.setup().SpecifyAIScripts();
   }
   EXPECT_EQ(Settings.Store().ReadString("Four3"), "Default.brmai");
   EXPECT_EQ(Settings.Store().ReadString("Four4"), "");

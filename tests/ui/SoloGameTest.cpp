@@ -465,6 +465,57 @@ TEST_F(SoloGameTest, AGameLeftPausedDoesNotHoldTheNextOne) {
   }
 }
 
+// A solo surrender and the conquest of the player here end the game alike: the game is over
+// (no victory told after it, leaving asks nothing), its banner is shown over a held pause and the
+// order mode is left; the surrender stops the clock, the conquest lets it run on.
+TEST_F(SoloGameTest, ASoloSurrenderEndsTheGameAsAConquestDoes) {
+  const TQuickScenario Scenario(50);
+  const TCurrentFolder In(Scenario.Folder());
+  StepByStep = false;
+  TfrmMain& Main = ShowMain();
+  struct TCase {
+    const char* Name;
+    std::function<void()> End;
+    TGameEndKind Kind;
+    std::string Banner;
+    bool ClockRuns;
+  };
+  const TCase Cases[] = {
+      {"surrender",
+       [&] {
+         Prompter.AnswerYes();
+         Main.game().btnSurrenderClick();
+       },
+       TGameEndKind::Surrender, "S U R R E N D E R E D", false},
+      {"conquest", [&] { Main.brm().OnRemovePlayer(&Main.brm(), "[SOLO]"); }, TGameEndKind::Conquest,
+       "C O N Q U E R E D !", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_NO_FATAL_FAILURE(StartSolo(Main, "Germany"));
+    ASSERT_FALSE(Main.game().GameOver());
+    Click(Main, "btnPause");
+    ASSERT_EQ(Main.BannerText(), "P A U S E D");
+    Main.Orders().EnterOrderMode(omMove);
+    ASSERT_EQ(Main.Orders().OrderMode(), omMove);
+    C.End();
+    EXPECT_TRUE(Main.game().GameOver());
+    EXPECT_EQ(Main.game().Course().EndKind(), C.Kind);
+    EXPECT_EQ(Main.BannerText(), C.Banner);
+    EXPECT_FALSE(Main.rte().GetPaused());
+    EXPECT_FALSE(Main.findChild<TColorButton*>("btnPause")->Down());
+    EXPECT_EQ(Main.Orders().OrderMode(), omNone);
+    EXPECT_EQ(Main.rte().GetActive(), C.ClockRuns);
+    EXPECT_FALSE(Main.game().Course().TellsVictory());
+    // Leaving a game that is over asks nothing.
+    const std::size_t Asked = Prompter.Prompts().size();
+    Click(Main, "btnExitGame");
+    EXPECT_EQ(Prompter.Prompts().size(), Asked);
+    EXPECT_EQ(Main.FrontScreen(), Main.pnlTitle());
+    EXPECT_FALSE(Main.rte().GetActive());
+  }
+}
+
 TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsTheGameOnce) {
   const TQuickScenario Scenario(3);
   const TCurrentFolder In(Scenario.Folder());

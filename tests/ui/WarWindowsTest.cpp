@@ -32,7 +32,7 @@
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
-#include "engine/SupplyRules.h"
+#include "engine/ImpulseSteps.h"
 #include "engine/Unit.h"
 #include "engine/UpkeepRules.h"
 #include "engine/kit/Records.h"
@@ -70,16 +70,10 @@ struct WarWindowsTest : TGuiTest {
     Forms->Main().happenings().ClearWarRecord();
     return Forms->Main();
   }
-  // One impulse as every machine runs it, then what the main window does after it.
+  // One impulse on the host, in the steps and order of the game's own, then what the main
+  // window does after it.
   static void RunImpulse(TfrmMain& Main, int Impulse) {
-    TBrenmoorEngine& E = Main.brm();
-    E.SetImpulse(Impulse);
-    E.Upkeep().BeginImpulse();
-    E.ProcessImpulse();
-    E.Supply().SupplyUpkeep();
-    E.Upkeep().UpdateVisibility(Impulse);
-    E.Upkeep().EndImpulseUpkeep(Impulse);
-    E.AdvanceDate();
+    RunHostImpulse(Main.brm(), Impulse);
     Main.happenings().ExpireStandingActions();
   }
   TfrmNews& News() const { return *qobject_cast<TfrmNews*>(Forms->Form("frmNews")); }
