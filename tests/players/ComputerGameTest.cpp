@@ -134,15 +134,19 @@ TEST(ComputerGame, SevenDefaultBrainsPlayAWholeGameOfTheStandardWorldAndTheGuest
     EXPECT_EQ(Nation->GetUnitCost(utArtillery), 20) << Nation->GetName();
     EXPECT_EQ(Nation->GetUnitCost(utMerchantShip), 10) << Nation->GetName();
   }
-  // The research of every major power that lasted the game went up (one that falls in the first
-  // months may not have reached a level yet).
+  // Every major power that lasted the game researched: it gained a level or made progress
+  // towards one. Progress, not levels alone: the game may end within its first two years, too
+  // soon for a power that spends little on research (Germany's plan spends 5 % of its income)
+  // to have reached a level, and the check must not depend on how long one game lasts. Progress
+  // comes only from spending, so a script that put nothing into research still fails here.
   int Alive = 0;
   for (int N = 0; N < 7; ++N) {
-    if (!E.GetNation(N)->GetAlive()) continue;
+    const TNation* Nation = E.GetNation(N);
+    if (!Nation->GetAlive()) continue;
     ++Alive;
-    int Levels = 0;
-    for (int G = 0; G < ResearchGroupCount; ++G) Levels += E.GetNation(N)->GetResearchLevel(G);
-    EXPECT_GT(Levels, 0) << E.GetNation(N)->GetName();
+    int Researched = 0;
+    for (int G = 0; G < ResearchGroupCount; ++G) Researched += Nation->GetResearchLevel(G) + Nation->GetResearchProgress(G);
+    EXPECT_GT(Researched, 0) << Nation->GetName();
   }
   EXPECT_GE(Alive, 2);
 }
