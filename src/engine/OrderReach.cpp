@@ -23,7 +23,7 @@ bool MoveReaches(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To) {
   return MovePathCost(Engine, Unit, To) < UnreachableMoveCost;
 }
 
-std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
+std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Limit) {
   // The mode is off between the rules' own searches; it is put back as found all the same.
   const std::int32_t Before = Engine.GetPathMode();
   Engine.SetPathMode(1);
@@ -32,15 +32,16 @@ std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoo
     std::int32_t Mode;
     ~TPutBack() { Engine.SetPathMode(Mode); }
   } PutBack{Engine, Before};
-  return Engine.FindPathCost(From, To);
+  return Engine.FindPathCost(From, To, Limit);
 }
 
 bool DockReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
-  return DockPathCost(Engine, From, To) < UnreachableDockCost;
+  // The search stops at the cost that decides: no dearer path is looked for.
+  return DockPathCost(Engine, From, To, UnreachableDockCost) < UnreachableDockCost;
 }
 
 bool RouteReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
-  return Engine.FindPathCost(From, To) < UnreachableMoveCost;
+  return Engine.FindPathCost(From, To, UnreachableMoveCost) < UnreachableMoveCost;
 }
 
 bool WithinRange(TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Range) { return From->GetTrueDistance(To) <= Range; }

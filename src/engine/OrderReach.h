@@ -36,8 +36,10 @@ namespace OrderReach {
 // a map). The path is left in the map's path list; the engine's path unit is put back.
 std::int32_t MovePathCost(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To);
 bool MoveReaches(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To);
-// The cost of the path between the zones at sea (the engine's sea path mode, put back after).
-std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To);
+// The cost of the path between the zones at sea (the engine's sea path mode, put back after);
+// a search that reaches Limit gives up and answers the map's unreachable cost.
+std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To,
+                          std::int64_t Limit = TZoneMap::UnreachablePathCost);
 bool DockReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To);
 // Whether resources may be routed between the zones.
 bool RouteReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To);

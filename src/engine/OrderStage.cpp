@@ -10,9 +10,9 @@
 #include "engine/ExecutionRules.h"
 #include "engine/OrderRecord.h"
 #include "engine/OrderRules.h"
-#include "engine/SavedFields.h"
 #include "engine/UnitRules.h"
 #include "foundation/NumberText.h"
+#include "foundation/StringUtils.h"
 
 void TBrenmoorEngine::OrderStage() {
   FPendingRandomEvent = nullptr;
@@ -26,7 +26,7 @@ void TBrenmoorEngine::OrderStage() {
     // The log names who sent the order and shows its record printable and cut short: a record
     // comes from the network and may hold any byte, a NUL included, and any length.
     if (Why != TOrderRefusal::None && FLogRefusals)
-      FRefusalLog.push_back(PrintableText(Order.Sender, 40) + ": " + PrintableText(Order.Record, 200) +
+      FRefusalLog.push_back(ShownText(Order.Sender, 40) + ": " + ShownText(Order.Record, 200) +
                             " refused: " + std::string(OrderRefusalText(Why)));
   }
 }

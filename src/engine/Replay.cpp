@@ -28,12 +28,6 @@ std::vector<std::string_view> ListItems(std::string_view List) {
   return Items;
 }
 
-// The start of a record for a note: a record of any length names itself in a line.
-std::string Shown(const std::string& Record) {
-  constexpr std::size_t Most = 60;
-  return Record.size() <= Most ? Record : Record.substr(0, Most) + "...";
-}
-
 // One diplomatic action fewer; none left stays none (the count is a byte).
 void UseDiplomaticAction(TNation* Nation) {
   if (Nation->GetDiplomaticActions() > 0) Nation->SetDiplomaticActions(static_cast<std::uint8_t>(Nation->GetDiplomaticActions() - 1));
@@ -135,7 +129,7 @@ void TReplayRules::Apply() {
   (this->*Rule.OfUnit)(Unit, F);
 }
 
-void TReplayRules::Drop(const std::string& Why) { FEngine.Fire(FEngine.OnDebugNote, "Change record " + Shown(FRecord) + " dropped: " + Why); }
+void TReplayRules::Drop(const std::string& Why) { FEngine.Fire(FEngine.OnDebugNote, "Change record " + ShownText(FRecord, 60) + " dropped: " + Why); }
 
 // --- Unit-addressed records ---
 
@@ -321,7 +315,8 @@ void TReplayRules::ZoneBombed(TFields& F) {
   TBrenmoorZone* Zone = ZoneAt(F.Int());
   const std::int32_t Count = F.Int();
   const float Resources = F.Float();
-  // One bombing adds two for each bomber of the unit, which stands in the zone.
+  // One bombing adds two for each bomber of the unit that bombs, which stands in the zone: no
+  // more than two for each bomber there, of whichever unit.
   std::int64_t Bombers = 0;
   for (int I = 0; I < Zone->GetUnitCount(); ++I) Bombers += Zone->GetUnit(I)->GetCount(utBomber);
   if (Count < Zone->GetBombCount() || Count - static_cast<std::int64_t>(Zone->GetBombCount()) > 2 * Bombers)

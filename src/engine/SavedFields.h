@@ -24,21 +24,10 @@
 #include "foundation/NumberText.h"
 #include "foundation/StringUtils.h"
 
-// A text as a message shows it: printable characters only (any other byte a "?") and at most
-// Most characters ("..." where it is cut). A damaged file's bytes mean nothing to a player, and
-// a value may be megabytes long; a value is shown in a few words.
-inline std::string PrintableText(std::string_view Text, std::size_t Most) {
-  std::string Shown;
-  for (std::size_t I = 0; I < Text.size() && I < Most; ++I) {
-    const auto C = static_cast<unsigned char>(Text[I]);
-    Shown += C >= 0x20 && C < 0x7F ? static_cast<char>(C) : '?';
-  }
-  if (Text.size() > Most) Shown += "...";
-  return Shown;
-}
-inline std::string ShownValue(std::string_view Text) { return PrintableText(Text, 24); }
-// A message a player can read whatever the text gave it: printable, not longer than a few lines.
-inline std::string PrintableMessage(std::string_view Message) { return PrintableText(Message, 300); }
+// A damaged file's bytes mean nothing to a player, and a value may be megabytes long: a value is
+// shown in a few words, a message in a few lines, both printable.
+inline std::string ShownValue(std::string_view Text) { return ShownText(Text, 24); }
+inline std::string PrintableMessage(std::string_view Message) { return ShownText(Message, 300); }
 
 // The values of a saved record as they are read: every value of the text in order (a last
 // value without its delimiter counts too), the next one to read, and the field being read.

@@ -50,6 +50,18 @@ std::string Tokenize(std::string_view Delim, const Ts&... Args) {
   return S;
 }
 
+// Text as a message or a log line shows it: printable characters only (any other byte a "?")
+// and at most Most characters ("..." where it is cut), whatever bytes and length it came with.
+inline std::string ShownText(std::string_view Text, std::size_t Most) {
+  std::string Shown;
+  for (std::size_t I = 0; I < Text.size() && I < Most; ++I) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    Shown += C >= 0x20 && C < 0x7F ? static_cast<char>(C) : '?';
+  }
+  if (Text.size() > Most) Shown += "...";
+  return Shown;
+}
+
 // Each item followed by Delim.
 void JoinStrings(const std::vector<std::string>& Strings, std::string_view Delim, std::string& S);
 std::string JoinStrings(const std::vector<std::string>& Strings, std::string_view Delim);

@@ -306,6 +306,8 @@ bool TdmScript::RunTurn(std::int32_t Impulse, bool Host) {
   FLastTurnOverBudget = false;
   FLastTurnPeakBytes = 0;
   FTurnOrders = 0;
+  // A path search's cost is counted afresh each turn: the engine may hold another map since.
+  FPathEngine = nullptr;
   if (!Host || !FEngine || Impulse < 0) return false;
   const std::int32_t Slot = Impulse % 7;
   if (Slot >= FEngine->GetMajorCount() || Slot >= FEngine->GetNationCount()) return false;

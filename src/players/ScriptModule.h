@@ -254,7 +254,7 @@ private:
   std::uint64_t FOrdersRun = 0;
   std::uint64_t FTurnOrders = 0;
   std::uint64_t FTurnOrderBytes = 0;
-  // PathSearchSteps of the map of FPathMap (recounted for another engine or map).
+  // PathSearchSteps of FPathEngine's map (counted again at each turn and for another engine or map).
   const TBrenmoorEngine* FPathEngine = nullptr;
   std::int32_t FPathZones = -1;
   std::uint64_t FPathSteps = 1;

@@ -272,6 +272,8 @@ TValue ValueAddSlow(const TValue& A, const TValue& B) {
     const std::string& X = *A.IfString();
     const std::string& Y = *B.IfString();
     if (X.size() + Y.size() > TValue::MaxStringLength) throw EValueError("String too long");
+    // Refused before the text is built, not after.
+    TValueMeter::Reserve(X.size() + Y.size());
     std::string R;
     R.reserve(X.size() + Y.size());
     R.append(X).append(Y);

@@ -264,8 +264,14 @@ void TSpriteEngine::JoinQueued() {
     std::merge(std::make_move_iterator(Joining.begin()), std::make_move_iterator(Joining.end()), std::make_move_iterator(FLive.begin()),
                std::make_move_iterator(FLive.end()), std::back_inserter(Merged), ByZ);
     FLive.swap(Merged);
+    // A handler that clears the engine frees the rest of the batch: none is told of after that.
+    // One that kills a later sprite of the batch leaves it unannounced, as if it never joined.
+    const std::uint64_t Clears = FClears;
     if (OnAddSprite)
-      for (TSprite* S : Joined) OnAddSprite(*this, *S);
+      for (TSprite* S : Joined) {
+        if (FClears != Clears) break;
+        if (!S->GetDead()) OnAddSprite(*this, *S);
+      }
   }
   FAddQueue.insert(FAddQueue.begin(), std::make_move_iterator(KilledEarly.begin()), std::make_move_iterator(KilledEarly.end()));
 }
@@ -334,6 +340,7 @@ void TSpriteEngine::CheckCollisions(TSpriteEngine& Other) {
 }
 
 void TSpriteEngine::Clear() {
+  ++FClears;
   FLive.clear();
   FAddQueue.clear();
   FKillQueue.clear();

@@ -206,6 +206,8 @@ private:
   bool FVisible = true;
   bool FYield = false;
   std::vector<std::unique_ptr<TSprite>> FLive;
+  // How often the engine was cleared: a pass that calls handlers stops once one clears it.
+  std::uint64_t FClears = 0;
   std::vector<std::unique_ptr<TSprite>> FAddQueue;
   std::vector<TSprite*> FKillQueue;
   std::vector<TSpriteEngine*> FCollisionList;

@@ -225,6 +225,7 @@ void TGameSteps::EndGame(TGameEndKind Kind, const std::string& Message, bool Sto
     if (!Stop && OffersFreeForAll(FreeForAllStateOf(FEngine))) {
       if (Prompter().Confirm(Message + FreeForAllQuestion)) {
         FCourse.GoOnInFreeForAll();
+        ShowCourse();
         FEngine.Diplomacy().StartFreeForAll();
         Prompter().ShowMessage(FreeForAllNotice);
         return;

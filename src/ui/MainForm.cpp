@@ -553,3 +553,6 @@ void TfrmMain::FormClose() {
 // --- The war's record ---
 
 std::string TfrmMain::BannerText() const { return FSteps ? FSteps->Course().Banner() : std::string(); }
+
+// The window is closing once the clock is gone: the game is being freed.
+bool TfrmMain::GameRuns() const { return FClock && FSteps && FSteps->Course().ClockRunning(); }

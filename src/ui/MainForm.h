@@ -154,6 +154,8 @@ public:
   // The banner drawn over the map as the game's course stands ("P A U S E D", a victory...); an
   // empty text draws none.
   std::string BannerText() const;
+  // Whether a game's clock runs, as the game's course holds it (none while the window closes).
+  bool GameRuns() const;
 
   // --- Happenings on the game screen (GameHappenings.h) ---
   // The notice panels, the news, the map's effects and sounds of the rules' happenings, the

@@ -85,14 +85,14 @@ void TfrmMain::CreateLobbyLogin() {
   };
   Hooks.ShowTitle = [this] { ShowScreen(FTitle); };
   Hooks.CloseOnlineGame = [this] {
-    if (FSteps->Course().ClockRunning() && FClock->GetConnection()) FSteps->CloseGame();
+    if (GameRuns() && FClock->GetConnection()) FSteps->CloseGame();
   };
   FLobbyLogin = std::make_unique<TLobbyLogin>(*FVexil, *FSettings, *FEncrypt, std::move(Hooks));
 }
 
 void TfrmMain::CreateGameSounds() {
   TGameSounds::THooks Hooks;
-  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.GameRuns = [this] { return GameRuns(); };
   Hooks.PlayersWait = [this] {
     return FVexil->Active() && FVexil->LoggedIn() && FLobbyScreen->BuzzerOn() && FVexil->UserCount() >= 2;
   };
@@ -111,8 +111,7 @@ void TfrmMain::CreateHappenings() {
   Hooks.Forms = [this] { return FForms; };
   Hooks.MakeButton = PlainButtonMaker();
   Hooks.LoadArt = [this](const QString& Name) { return LoadArt(Name); };
-  // The window is closing once the clock is gone: the game is being freed.
-  Hooks.GameRuns = [this] { return FClock && FSteps->Course().ClockRunning(); };
+  Hooks.GameRuns = [this] { return GameRuns(); };
   Hooks.OnLocalNationsLeft = [this](const std::vector<TNation*>& Left) { ChooseFirstLocalNation(Left); };
   Hooks.OnUnitLeaves = [this](TUnit* Unit) {
     if (FClock && FOrders) FOrders->brmRemoveUnit(Unit);
@@ -146,6 +145,9 @@ void TfrmMain::CreateGameSteps() {
   Hooks.OwnUserId = [this] { return FLobbyScreen->OwnUserId(); };
   Hooks.SendGameResult = [this] { FLobbyScreen->SendGameResult(); };
   Hooks.HideToolWindows = [this] {
+    // A game's windows hidden with a minimised main window do not come back with it after the
+    // game has closed.
+    FHiddenWithMain.clear();
     for (std::size_t I = 0; I < ToolWindowSwitches.size(); ++I) {
       ToolWindowSwitches[I].Window(*FForms).hide();
       FBars->Switches[I]->SetDown(false);
@@ -168,7 +170,7 @@ void TfrmMain::CreateLobbyScreen() {
   Hooks.ShowLobby = [this] { ShowScreen(FLobby); };
   Hooks.ShowHallOfFame = [this] { ShowScreen(FHallOfFame); };
   Hooks.ChooseOnline = [this] { FSteps->Course().ChooseKind(TPlayKind::Online); };
-  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.GameRuns = [this] { return GameRuns(); };
   Hooks.ShowOnlineSetUp = [this] {
     FSetup->ShowOptions(false);
     FSteps->ShowSetupPanel();
@@ -202,7 +204,7 @@ void TfrmMain::CreateOrdersPanel(QTabWidget& Pages) {
                             TColorButton* Made) { return MakeButton(Parent, Name, Caption, Bounds, false, Made); };
   Hooks.LoadArt = [this](const QString& Name) { return LoadArt(Name); };
   Hooks.TargetCursor = [this] { return ScreenCursor(1); };
-  Hooks.GameRuns = [this] { return FSteps->Course().ClockRunning(); };
+  Hooks.GameRuns = [this] { return GameRuns(); };
   Hooks.GameScreenInFront = [this] { return FrontScreen() == FGame; };
   Hooks.Banner = [this] { return BannerText(); };
   Hooks.ChooseCurrentNation = [this](int I) { cmbCurrentNationClick(I); };

@@ -451,8 +451,9 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
   const fs::path Dir(Folder);
   const std::string Text = ReadAll((Dir / MapSetName).string());
   if (Text.empty()) throw EMapSet("The map set \"" + (Dir / MapSetName).string() + "\" is missing or empty");
+  const TMapCheckOptions O;
   TZoneMap Map;
-  SetupMap(Map, TMapCheckOptions{});
+  SetupMap(Map, O);
   LoadZoneMap(Map, TMapSet::Parse(Text, MapSetName));
   // The capitals and their owners from the owners' side file beside the tiles, when there is one.
   std::map<std::string, bool> CapitalIcon;
@@ -482,7 +483,6 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     Zones.push_back({I, Z.GetName(), Z.GetPoints(), It != CapitalIcon.end() && It->second, std::move(Slots)});
   }
   TLabelMeasure Measure(FontsFolder);
-  const TMapCheckOptions O;
   const TSlotGrid Grid{O.GridMarginTop, O.GridWidth, O.GridHeight};
   return MeasureLabels(Zones, Measure, O.MinLandSlots, Grid, Seas, [&](TPoint P) {
     const TZone* Z = Map.FindZoneAt(P);
