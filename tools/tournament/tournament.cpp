@@ -5,7 +5,7 @@
 //   brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]
 //                       [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]
 //                       [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]
-//                       [--trace-wars] [--paired]
+//                       [--trace-wars] [--paired] [--print]
 //
 // --script is the script of every major power (the program folder's "Default.brmai" unless
 // given). With --versus the game is a match: in games of even seed the powers named by --side
@@ -14,7 +14,8 @@
 // --impulses impulses (1000 unless given). --guest replays every game on a second machine and
 // checks that both stay the same game. --slow lists every turn of a script that took longer than
 // MS milliseconds. --trace-wars lists every relation that falls to war with the two change
-// records before it, which tell what brought it.
+// records before it, which tell what brought it. --print shows the lines the scripts Print, as
+// the script output window would ("player:impulse:text").
 //
 // Per game and power the table gives the orders by kind, the units built by type, the armies
 // that embarked and the landings on enemy shores (disembarking into a zone that was not the
@@ -83,6 +84,8 @@ struct TOptions {
   bool Quiet = false;
   // Every declaration of war between great powers or by a minor nation, with the records before it.
   bool TraceWars = false;
+  // The scripts' Print lines, as the script output window would show them.
+  bool PrintLines = false;
   // Turns slower than this many milliseconds are listed (0: none).
   double Slow = 0;
 };
@@ -248,7 +251,7 @@ constexpr const char* UsageText =
     "usage: brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]\n"
     "                           [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]\n"
     "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n"
-    "                           [--trace-wars] [--paired]\n";
+    "                           [--trace-wars] [--paired] [--print]\n";
 
 // A whole number of an option, at least Least; anything else stops with the option named.
 template <class TNumber>
@@ -291,6 +294,7 @@ TOptions ReadOptions(int Argc, char** Argv) {
     else if (A == "--guest") O.Guest = true;
     else if (A == "--quiet") O.Quiet = true;
     else if (A == "--trace-wars") O.TraceWars = true;
+    else if (A == "--print") O.PrintLines = true;
     else if (A == "--paired") O.Paired = true;
     else if (A == "--side") {
       O.Side.clear();
@@ -439,6 +443,14 @@ void TraceWars(const TBrenmoorEngine& E, int Impulse, const std::vector<std::str
   }
 }
 
+// A script's Print lines go to the standard output, its chat nowhere.
+class TPrintedLines : public TScriptChatSink {
+public:
+  void SendGameChat(const std::string&) override {}
+  void ShowChat(std::int32_t, const std::string&) override {}
+  void Print(const std::string& Line) override { std::printf("  print %s\n", Line.c_str()); }
+};
+
 // The impulses at which the pairs of great powers at war are counted.
 constexpr std::array<int, 3> WarImpulses{60, 120, 240};
 
@@ -470,6 +482,8 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     P.Challenger = Challenger;
     E.GetNation(N)->SetAIScript(File.string());
   }
+  TPrintedLines Printed;
+  if (O.PrintLines) Game.Module.SetChatSink(&Printed);
   TGameResult R;
   R.StartUnits = R.MaxUnits = E.GetUnitCount();
   std::vector<TPowerPlay> Plays(static_cast<std::size_t>(Majors));
