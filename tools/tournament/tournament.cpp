@@ -15,7 +15,8 @@
 // checks that both stay the same game. --slow lists every turn of a script that took longer than
 // MS milliseconds. --trace-wars lists every relation that falls to war with the two change
 // records before it, which tell what brought it. --print shows the lines the scripts Print, as
-// the script output window would ("player:impulse:text").
+// the script output window would ("player:impulse:text"); like the tables of single games, not
+// with --jobs.
 //
 // Per game and power the table gives the orders by kind, the units built by type, the armies
 // that embarked and the landings on enemy shores (disembarking into a zone that was not the
@@ -469,6 +470,8 @@ int PairsAtWar(const TBrenmoorEngine& E) {
 
 // The first script plays the side in games of even seed, unless the game says otherwise.
 TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed, std::optional<bool> ScriptOnSide = std::nullopt) {
+  // Outlives the game, whose module holds it.
+  TPrintedLines Printed;
   TComputerGame Game(Seed, O.Guest, World);
   TBrenmoorEngine& E = Game.Host().Engine();
   const int Majors = std::min(E.GetMajorCount(), 7);
@@ -482,7 +485,6 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
     P.Challenger = Challenger;
     E.GetNation(N)->SetAIScript(File.string());
   }
-  TPrintedLines Printed;
   if (O.PrintLines) Game.Module.SetChatSink(&Printed);
   TGameResult R;
   R.StartUnits = R.MaxUnits = E.GetUnitCount();
