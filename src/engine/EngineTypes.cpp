@@ -35,13 +35,6 @@ float StrToSingle(std::string_view Text) {
   return static_cast<float>(Value);
 }
 
-double StrToFiniteDouble(std::string_view Text) {
-  const long double Value = StrToFloat(Text);
-  if (!Within(Value, std::numeric_limits<double>::max()))
-    throw EConvertError("'" + std::string(Text) + "' is out of range for a floating point value");
-  return static_cast<double>(Value);
-}
-
 std::string FormatTwoDecimals(double Value) {
   if (!std::isfinite(Value)) return FloatToStr(static_cast<long double>(Value));
   char Buffer[400];

@@ -146,8 +146,6 @@ std::optional<float> TryStrToSingle(std::string_view Text);
 // The same, raising EConvertError "'x' is not a valid floating point value" for a text that
 // is no number and "'x' is out of range for a floating point value" for one too large.
 float StrToSingle(std::string_view Text);
-// A double field (a game date): a finite number within a double's range, else EConvertError.
-double StrToFiniteDouble(std::string_view Text);
 
 // Formation weights (a nation's unit costs) as the formations window offers them: 10 to 100
 // in steps of 5, each type starting at 10. A scenario's nations start with these; a saved game

@@ -7,6 +7,7 @@
 // multiplies counts, experience, organisation and type factors.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The integers Min..Max.
 struct TValueRange {
@@ -120,5 +121,9 @@ inline constexpr std::size_t ScenarioBytes = 4 * 1024 * 1024;
 // A saved game's text (the Standard world late in a game: 47,163 bytes; 3,000 units on the
 // 300 zones of a grid: about 0.5 MB).
 inline constexpr std::size_t SavedGameBytes = 32 * 1024 * 1024;
+// Why a saved game of Bytes is refused, as the engine and the load window both say it.
+inline std::string SavedGameTooLong(std::uint64_t Bytes) {
+  return std::to_string(Bytes) + " bytes long, more than the " + std::to_string(SavedGameBytes) + " bytes a saved game may hold";
+}
 
 }  // namespace InputLimit

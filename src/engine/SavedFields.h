@@ -9,8 +9,6 @@
 // what its table names for older texts (or is left as it is, when it names nothing), and the
 // fields of one shape come and go together.
 #include <climits>
-#include <cmath>
-#include <limits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -236,12 +234,10 @@ std::string IndexOf(const TObject* Object) {
 // that Refuse makes of what is wrong ("'x' is not a number").
 template <class TRefuse>
 float ReadSingle(std::string_view T, TRefuse Refuse) {
-  // One reading of the text: a saved game holds tens of thousands of them.
-  const auto V = TryStrToFloat(T);
-  if (!V) throw Refuse("'" + ShownValue(T) + "' is not a number");
-  // As TryStrToSingle: infinities and NaN lie beyond too.
-  if (!(std::fabs(*V) <= std::numeric_limits<float>::max())) throw Refuse("'" + ShownValue(T) + "' is out of range for a floating point value");
-  return static_cast<float>(*V);
+  // A sound value is read once (a saved game holds tens of thousands of them); only a refused
+  // one is read again, to tell why.
+  if (const auto V = TryStrToSingle(T)) return *V;
+  throw Refuse("'" + ShownValue(T) + (TryStrToFloat(T) ? "' is out of range for a floating point value" : "' is not a number"));
 }
 
 // The next value as an integer within Min..Max, an empty value reading as 0 (when 0 lies

@@ -257,8 +257,7 @@ std::string TBrenmoorEngine::SaveToString() {
 void TBrenmoorEngine::LoadFromString(const std::string& Text) {
   CheckNoImpulse("loaded");
   if (Text.size() > InputLimit::SavedGameBytes)
-    throw EBrenmoorEngine("The saved game is " + std::to_string(Text.size()) + " bytes long, more than the " +
-                          std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
+    throw EBrenmoorEngine("The saved game is " + InputLimit::SavedGameTooLong(Text.size()));
   try {
     LoadGameText(Text);
   } catch (const EBrenmoor& E) {

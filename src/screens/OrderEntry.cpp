@@ -236,7 +236,7 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
     return Leave({OrderRecord::OrderText(ordRoute, S->GetIndex(), Z->GetIndex(), FRouteQuantity)});
   }
   case omAutoRoute: {
-    const bool Target = Z == S || (IsLand(Z) && Z->GetOwner() && S->GetOwner() && Z->GetOwner()->IsAlliedWith(S->GetOwner()) &&
+    const bool Target = Z == S || (IsLand(Z) && OwnerAlliedWith(Z, S->GetOwner()) &&
                                    (Z->IsNeighbour(S) || (Z->IsCoastal() && S->IsCoastal())));
     if (!Target) return Refuse("This is not an Adjacent Friendly Land Zone");
     return Leave({OrderRecord::OrderText(ordAutoRoute, S->GetIndex(), Z->GetIndex())});

@@ -286,12 +286,12 @@ std::unique_ptr<TZoneMap> StageZoneMap(TZoneMap& Target, const TMapSet& Set) {
       throw Set.LineError(Set.GetZone(I).Line, E.what());
     }
   }
+  // Every zone passed its own check above: what the grid may still refuse is the work of all.
   try {
-    Staged->CheckGridWork();
+    Staged->BuildGrid();
   } catch (const EBrenmoor& E) {
     throw EMapSet("Map set " + Quoted(Set.GetFileName()) + ": " + E.what());
   }
-  Staged->BuildGrid();
   return Staged;
 }
 

@@ -285,6 +285,7 @@ void TSpriteEngine::FreeKilled() {
   std::vector<TSprite*> Order;
   std::unordered_set<const TSprite*> Live;
   std::size_t Next = 0;
+  const std::uint64_t Clears = FClears;
   // OnRemoveSprite may kill more: they go in the same pass.
   while (Next < FKillQueue.size()) {
     const std::size_t From = Order.size();
@@ -299,8 +300,9 @@ void TSpriteEngine::FreeKilled() {
     for (std::size_t I = From; I < Order.size(); ++I)
       if (Live.count(Order[I])) {
         OnRemoveSprite(*this, *Order[I]);
-        // The handler cleared the engine: every sprite is gone already.
-        if (FKillQueue.size() < Next) return;
+        // The handler cleared the engine: every sprite is gone already, and what it added and
+        // killed after the clear waits for the next pass.
+        if (FClears != Clears) return;
       }
   }
   FKillQueue.clear();

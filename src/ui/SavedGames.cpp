@@ -119,8 +119,8 @@ bool TSavedGames::LoadGameFile() {
     // A file beyond what a saved game may hold is not read into memory first.
     if (static_cast<std::uint64_t>(In.size()) > InputLimit::SavedGameBytes) {
       FHooks.Window->unsetCursor();
-      Prompter().ShowMessage("The saved game " + *File + " cannot be loaded: it is " + std::to_string(In.size()) + " bytes long, more than the " +
-                             std::to_string(InputLimit::SavedGameBytes) + " bytes a saved game may hold");
+      Prompter().ShowMessage("The saved game " + *File + " cannot be loaded: it is " +
+                             InputLimit::SavedGameTooLong(static_cast<std::uint64_t>(In.size())));
       return false;
     }
     const QByteArray Bytes = In.readAll();

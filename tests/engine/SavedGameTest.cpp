@@ -512,13 +512,10 @@ TEST_F(SavedGameTest, UnitsCarryingEachOtherAndNumbersBeyondAFloatAreRefused) {
   };
   EXPECT_EQ(Refused(WithUnitField(Cargo->ID, 20, ShipID + "#")), Loop(Ship, Cargo));
   EXPECT_EQ(Refused(WithUnitField(Plane->ID, 19, ShipID + "#")), Loop(Ship, Plane));
-  const auto EndsWith = [](const std::string& Message, const std::string& End) {
-    return Message.size() >= End.size() && Message.compare(Message.size() - End.size(), End.size(), End) == 0;
-  };
-  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 7, "1e39")), "(experience): '1e39' is out of range for a floating point value"));
-  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 1, "2.2e40#1#1#1#1#1#1#1#1#1#1#1#1#1#1#1#")),
-                       "item 1 '2.2e40' is out of range for a floating point value"));
-  EXPECT_TRUE(EndsWith(Refused(WithUnitField(Attacker->ID, 11, "-1e400")), "(organization): '-1e400' is out of range for a floating point value"));
+  EXPECT_TRUE(Refused(WithUnitField(Attacker->ID, 7, "1e39")).ends_with("(experience): '1e39' is out of range for a floating point value"));
+  EXPECT_TRUE(Refused(WithUnitField(Attacker->ID, 1, "2.2e40#1#1#1#1#1#1#1#1#1#1#1#1#1#1#1#"))
+                  .ends_with("item 1 '2.2e40' is out of range for a floating point value"));
+  EXPECT_TRUE(Refused(WithUnitField(Attacker->ID, 11, "-1e400")).ends_with("(organization): '-1e400' is out of range for a floating point value"));
   std::string FarDate;
   for (std::size_t I = 0; I < V.size(); ++I) FarDate += (I == 11 ? "1e400" : V[I]) + ";";
   EXPECT_EQ(Refused(FarDate), "The saved game is damaged: the date 1e400 is outside -693593..2958465");

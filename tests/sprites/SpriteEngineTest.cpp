@@ -157,22 +157,35 @@ TEST(SpriteEngine, ManySpritesKilledInOnePassAreToldInKillOrderAndFreedOnce) {
   EXPECT_EQ(S.Engine.SpriteCount(), 2);
 }
 
+// A handler that clears the engine ends the pass; one that then adds and kills as many sprites
+// as were killed before ends it too, and the new ones go at the next pass without being told of.
 TEST(SpriteEngine, AHandlerThatClearsTheEngineWhileSpritesGoEndsThePass) {
-  TScene S;
-  TSprite* A = S.Engine.AddSprite(Box("a", &S.Log));
-  TSprite* B = S.Engine.AddSprite(Box("b", &S.Log));
-  S.Frame();
-  int Told = 0;
-  S.Engine.OnRemoveSprite = [&](TSpriteEngine& E, TSprite&) {
-    ++Told;
-    E.Clear();
-  };
-  A->SetDead(true);
-  B->SetDead(true);
-  const Names Log = S.Frame();
-  EXPECT_EQ(Told, 1);
-  EXPECT_EQ(std::count(Log.begin(), Log.end(), "free a") + std::count(Log.begin(), Log.end(), "free b"), 2);
-  EXPECT_EQ(S.Engine.SpriteCount(), 0);
+  for (const bool KillsAsManyAgain : {false, true}) {
+    SCOPED_TRACE(KillsAsManyAgain ? "kills as many again" : "only clears");
+    TScene S;
+    TSprite* A = S.Engine.AddSprite(Box("a", &S.Log));
+    TSprite* B = S.Engine.AddSprite(Box("b", &S.Log));
+    S.Frame();
+    int Told = 0;
+    S.Engine.OnRemoveSprite = [&](TSpriteEngine& E, TSprite&) {
+      if (++Told > 1) return;
+      E.Clear();
+      if (!KillsAsManyAgain) return;
+      E.AddSprite(Box("c", &S.Log))->SetDead(true);
+      E.AddSprite(Box("d", &S.Log))->SetDead(true);
+    };
+    A->SetDead(true);
+    B->SetDead(true);
+    const Names Log = S.Frame();
+    EXPECT_EQ(Told, 1);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "free a") + std::count(Log.begin(), Log.end(), "free b"), 2);
+    if (KillsAsManyAgain) {
+      const Names Later = S.Frame();
+      EXPECT_EQ(Told, 1);
+      EXPECT_EQ(std::count(Later.begin(), Later.end(), "free c") + std::count(Later.begin(), Later.end(), "free d"), 2);
+    }
+    EXPECT_EQ(S.Engine.SpriteCount(), 0);
+  }
 }
 
 TEST(SpriteEngine, AddedSpritesAreCountedAtOnceAndJoinAtTheNextMovePass) {

@@ -103,11 +103,11 @@ const char* OrderName(int Code) {
   return Code >= 0 && Code < OrderTypeCount ? Names[Code] : "?";
 }
 
-// The fields of a change record ("code;field;...;").
-std::vector<std::string> RecordFields(const std::string& Record) {
+// The fields of a change record ("code;field;...;"), or of a line of another separator.
+std::vector<std::string> RecordFields(const std::string& Record, char Separator = ';') {
   std::vector<std::string> Fields;
   std::stringstream S(Record);
-  for (std::string Field; std::getline(S, Field, ';');) Fields.push_back(Field);
+  for (std::string Field; std::getline(S, Field, Separator);) Fields.push_back(Field);
   return Fields;
 }
 
@@ -692,9 +692,7 @@ std::string OutcomeLine(const TOutcome& T) {
 }
 
 std::optional<TOutcome> ReadOutcome(const std::string& Line) {
-  std::vector<std::string> F;
-  std::stringstream S(Line);
-  for (std::string Field; std::getline(S, Field, '|');) F.push_back(Field);
+  const std::vector<std::string> F = RecordFields(Line, '|');
   if (F.size() != 16) return std::nullopt;
   TOutcome T;
   T.Seed = std::stoull(F[0]);
@@ -705,8 +703,7 @@ std::optional<TOutcome> ReadOutcome(const std::string& Line) {
   T.VersusShare = std::stoi(F[5]);
   for (std::size_t W = 0; W < T.Wars.size(); ++W) T.Wars[W] = std::stoi(F[6 + W]);
   T.Built = static_cast<unsigned>(std::stoul(F[9]));
-  std::stringstream Falls(F[10]);
-  for (std::string Fall; std::getline(Falls, Fall, ',');) {
+  for (const std::string& Fall : RecordFields(F[10], ',')) {
     const std::size_t At = Fall.rfind('@');
     if (At != std::string::npos) T.Fallen.emplace_back(Fall.substr(0, At), std::stoi(Fall.substr(At + 1)));
   }
