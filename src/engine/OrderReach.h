@@ -2,7 +2,9 @@
 // Whether an order may be given: how far it reaches (a move's path, a dock or bombard path at
 // sea, a routing of resources, an air unit's range, the rockets' reach), where a landing or a
 // fleet may be, whom a nation may attack and how strong a border defence may grow. A player's
-// order entry, the computer players' order functions and the host's rules all ask these; each
+// order entry and the computer players' order functions ask these before they write a record,
+// and the host's order stage asks them again of every record it receives (OrderRules.cpp),
+// against the game as it stands then, by the rules of the side that wrote the record; each
 // keeps its own texts and its own order of asking.
 #include <cstdint>
 

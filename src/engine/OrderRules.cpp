@@ -183,11 +183,77 @@ R ApplyStop(TBrenmoorEngine& E, TOrderFields& F) {
 
 // --- A zone and the sender's unit that takes the order (moves, landings, air missions) ---
 
+// How far an air unit reaches towards a new base: three times its range, counted in zone
+// steps from where it stands, for the order entry; a script bases a unit on a carrier within
+// its range alone.
+std::int64_t RebaseReach(const TUnit* U) { return 3 * static_cast<std::int64_t>(U->GetRange()); }
+std::int64_t CarrierReach(const TSender& S, const TUnit* U) {
+  return S.Side() == TOrderSide::Entry ? RebaseReach(U) : static_cast<std::int64_t>(U->GetRange());
+}
+
+// The rules of a move, landing or air mission of the unit towards the zone, asked in the order
+// the order entry and the scripts ask them (a dock is judged with the fleet's other orders).
+R ZoneOrderRule(const TSender& S, TOrderType Code, TUnit* U, TBrenmoorZone* Z) {
+  using namespace OrderReach;
+  TBrenmoorZone* From = U->GetZone();
+  if (!From) return R::UnitNowhere;
+  const TNation* Owner = U->GetOwner();
+  const bool Entry = S.Side() == TOrderSide::Entry;
+  switch (Code) {
+    case ordMove:
+      // The entry offers a move only where the unit's path reaches (its own path mode: by
+      // land, by sea or by air); a script gives a move whatever its path costs.
+      return !Entry || MoveReaches(S.Searches(), U, Z) ? Ok : R::OutOfReach;
+    case ordInvade:
+      // From the sea or across a border, onto the land beside the unit: an enemy's (the entry
+      // also lets an army go ashore on land no one owns, a script only on a nation's).
+      if (!IsLandNeighbour(Z, From)) return R::NotLandNeighbour;
+      if (Entry ? OwnerAlliedWith(Z, Owner) : !Z->GetOwner()) return R::MayNotAttack;
+      return MayAttack(Owner, Z) ? Ok : R::MayNotAttack;
+    case ordDisembark:
+      if (!IsLandNeighbour(Z, From)) return R::NotLandNeighbour;
+      return MayLandOn(Owner, Z) ? Ok : R::MayNotAttack;
+    case ordRebase:
+      if (!WithinRange(From, Z, RebaseReach(U))) return R::OutOfReach;
+      if (!OwnerAlliedWith(Z, Owner) || !IsLand(Z)) return R::NotAlliedLand;
+      return Z->IsAirfield() ? Ok : R::NoAirfield;
+    case ordAirStrike:
+      if (!WithinRange(Z, From, U->GetRange())) return R::OutOfReach;
+      return MayAttack(Owner, Z) ? Ok : R::MayNotAttack;
+    case ordBomb:
+      if (!WithinRange(Z, From, U->GetRange())) return R::OutOfReach;
+      if (!IsLand(Z)) return R::NotLand;
+      return MayAttack(Owner, Z) ? Ok : R::MayNotAttack;
+    case ordBombard: {
+      if (!IsLand(Z)) return R::NotLand;
+      // The entry searches from the target to the fleet, a script from the fleet to the target.
+      const bool Reaches = Entry ? DockReaches(S.Searches(), Z, From) : DockReaches(S.Searches(), From, Z);
+      if (!Reaches) return R::OutOfReach;
+      return MayAttack(Owner, Z) ? Ok : R::MayNotAttack;
+    }
+    default:
+      return Ok;
+  }
+}
+
+// An air unit based on the carrier: a type that may land on one, the carrier within reach, and
+// room aboard for the whole unit (Whole) or for a part of it at least.
+R CarrierRule(const TSender& S, const TUnit* U, const TUnit* Carrier, bool Whole) {
+  TBrenmoorZone* From = U->GetZone();
+  TBrenmoorZone* At = Carrier->GetZone();
+  if (!From || !At) return R::UnitNowhere;
+  if (!U->IsCarrierCapable()) return R::NotCarrierCapable;
+  if (!OrderReach::WithinRange(At, From, CarrierReach(S, U))) return R::OutOfReach;
+  const std::int32_t Room = Carrier->GetCount(utCarrier) > 0 ? Carrier->GetCarrierRoom() : 0;
+  return Room > 0 && (!Whole || U->GetTotalCount() <= Room) ? Ok : R::NotACarrier;
+}
+
 R CheckZoneAndUnit(const TSender& S, TOrderFields& F) {
-  const TBrenmoorZone* Z = F.Zone();
-  const TUnit* U = F.Unit();
+  TBrenmoorZone* Z = F.Zone();
+  TUnit* U = F.Unit();
   if (!Z) return R::NoSuchZone;
-  return S.Orders(U, F.Code());
+  if (const R Why = S.Orders(U, F.Code()); Why != Ok) return Why;
+  return ZoneOrderRule(S, F.Code(), U, Z);
 }
 
 // Move, dock, invade, bombard: the unit heads for the zone in its action impulses.
@@ -334,11 +400,15 @@ R CheckDivide(const TSender& S, TOrderFields& F) {
   if (!ReadIntList(F.Text(), Counts)) return R::NotANumber;
   if (Counts.size() > UnitTypeCount) return R::TooManyItems;
   std::int64_t Total = 0;
+  std::int64_t Left = U->GetTotalCount();
   for (std::size_t T = 0; T < Counts.size(); ++T) {
     if (Counts[T] < 0 || Counts[T] > U->GetCount(static_cast<int>(T))) return R::CountAboveHolding;
     Total += Counts[T];
+    Left -= Counts[T];
   }
-  return Total > 0 ? Ok : R::NothingCounted;
+  if (Total <= 0) return R::NothingCounted;
+  // The division window leaves forces on both sides; a script may split off all of a unit.
+  return Left > 0 || S.Side() == TOrderSide::Script ? Ok : R::NothingLeft;
 }
 
 R ApplyDivide(TBrenmoorEngine& E, TOrderFields& F) {
@@ -361,7 +431,8 @@ R CheckBoard(const TSender& S, TOrderFields& F) {
   if (Ship->GetKind() != ukNavy || Ship == U) return R::NotAShip;
   // A transport or carrier of an ally takes the sender's units as well as one of its own.
   const bool Friendly = Ship->GetOwner() && U->GetOwner() && Ship->GetOwner()->IsAlliedWith(U->GetOwner());
-  return S.Owns(Ship) == Ok || Friendly ? Ok : R::NotTheSenders;
+  if (!Friendly && S.Owns(Ship) != Ok) return R::NotTheSenders;
+  return F.Code() == ordRebaseCarrier ? CarrierRule(S, U, Ship, true) : Ok;
 }
 
 R ApplyEmbark(TBrenmoorEngine& E, TOrderFields& F) {
@@ -390,7 +461,33 @@ R ApplyRebaseCarrier(TBrenmoorEngine& E, TOrderFields& F) {
 
 // --- Load a transport or a carrier with the listed units, splitting what does not fit ---
 
+// Air units onto a carrier of the sender's or an ally's in the zone the record names, each in
+// reach of the carrier, the carrier with room for a part at least.
+R CheckCarrierLoad(const TSender& S, TOrderFields& F) {
+  F.Skip();
+  const TBrenmoorZone* At = F.Zone();
+  const TUnit* Carrier = F.Unit();
+  std::vector<TUnit*> Units;
+  if (const R Why = S.ReadUnits(F.Text(), Units); Why != Ok) return Why;
+  if (!Carrier) return R::NoSuchUnit;
+  if (!At) return R::NoSuchZone;
+  for (const TUnit* U : Units) {
+    if (U == Carrier) return R::NotAShip;
+    if (U->GetKind() != ukAirForce) return R::NotAnAirUnit;
+    if (const R Why = S.Orders(U, ordRebase); Why != Ok) return Why;
+  }
+  if (Carrier->GetKind() != ukNavy) return R::NotAShip;
+  if (At != Carrier->GetZone()) return R::NotTheCarriersZone;
+  for (const TUnit* U : Units) {
+    const bool Friendly = Carrier->GetOwner() && U->GetOwner() && Carrier->GetOwner()->IsAlliedWith(U->GetOwner());
+    if (!Friendly && S.Owns(Carrier) != Ok) return R::NotTheSenders;
+    if (const R Why = CarrierRule(S, U, Carrier, false); Why != Ok) return Why;
+  }
+  return Ok;
+}
+
 R CheckLoad(const TSender& S, TOrderFields& F) {
+  if (F.Code() == ordRebaseDivide) return CheckCarrierLoad(S, F);
   F.Skip();
   const TBrenmoorZone* At = F.Zone();
   const TUnit* Ship = F.Unit();
@@ -453,7 +550,17 @@ R CheckPatrol(const TSender& S, TOrderFields& F) {
   if (const R Why = S.Orders(U, F.Code()); Why != Ok) return Why;
   std::vector<TBrenmoorZone*> Zones;
   if (!ReadZoneList(S.Engine(), F.Text(), Zones)) return R::NoSuchZone;
-  return Zones.size() >= 2 ? Ok : R::TooFewZones;
+  if (Zones.size() < 2) return R::TooFewZones;
+  // The entry draws a route from the unit's zone, a step to a neighbour at a time: at sea for a
+  // patrol, anywhere for a recon flight, which takes no more steps than the unit's range. A
+  // script names the zones of a route as it likes.
+  if (S.Side() == TOrderSide::Script) return Ok;
+  if (Zones.front() != U->GetZone()) return R::BrokenRoute;
+  const bool AtSea = F.Code() == ordPatrol;
+  for (std::size_t I = 1; I < Zones.size(); ++I)
+    if (AtSea ? !OrderReach::IsSeaNeighbour(Zones[I], Zones[I - 1]) : !Zones[I]->IsNeighbour(Zones[I - 1]))
+      return R::BrokenRoute;
+  return AtSea || Zones.size() - 1 <= U->GetRange() ? Ok : R::OutOfReach;
 }
 
 R ApplyPatrol(TBrenmoorEngine& E, TOrderFields& F) {
@@ -631,7 +738,8 @@ R CheckBorder(const TSender& S, TOrderFields& F) {
   const TBrenmoorZone* Neighbour = F.Zone();
   if (const R Why = S.Owns(From); Why != Ok) return Why;
   if (!Neighbour) return R::NoSuchZone;
-  return From->IsNeighbour(Neighbour) ? Ok : R::NotANeighbour;
+  if (!From->IsNeighbour(Neighbour)) return R::NotANeighbour;
+  return OrderReach::BorderDefenseAtStrongest(From, Neighbour) ? R::AlreadyBuilt : Ok;
 }
 
 R ApplyBorder(TBrenmoorEngine& E, TOrderFields& F) {
@@ -649,10 +757,16 @@ R ApplyBorder(TBrenmoorEngine& E, TOrderFields& F) {
 // --- Rockets of a site of the sender's at a zone ---
 
 R CheckRocketTarget(const TSender& S, TOrderFields& F) {
-  const TBrenmoorZone* Target = F.Zone();
-  const TBrenmoorZone* Site = F.Zone();
+  TBrenmoorZone* Target = F.Zone();
+  TBrenmoorZone* Site = F.Zone();
   if (!Target) return R::NoSuchZone;
-  return S.Owns(Site);
+  if (const R Why = S.Owns(Site); Why != Ok) return Why;
+  // The site itself as the target stops its fire.
+  if (Target == Site) return Ok;
+  if (!Site->GetRocketSite()) return R::NoRocketSite;
+  if (!OrderReach::IsLand(Target)) return R::NotLand;
+  if (!OrderReach::MayAttack(Site->GetOwner(), Target)) return R::MayNotAttack;
+  return OrderReach::RocketsReach(Site, Target) ? Ok : R::OutOfReach;
 }
 
 R ApplyRocketTarget(TBrenmoorEngine& E, TOrderFields& F) {

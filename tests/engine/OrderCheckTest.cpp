@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/OrderCodes.h"
+#include "engine/OrderReach.h"
 #include "engine/OrderRecord.h"
 #include "engine/kit/RulesKit.h"
 
@@ -43,9 +44,9 @@ const std::vector<TCheckRow>& CheckRows() {
   const auto OnStrike = [](TKitWorld& W) { W.Engine().ApplyOrder("13;1;1;"); };
   static const std::vector<TCheckRow> Rows = {
       // Whose unit, zone and nation.
-      {"her own army", nullptr, "1;1;0;", "Ann", Given},
-      {"another player's army", nullptr, "1;1;0;", "Bob", R::NotTheSenders},
-      {"a player's army by the host", nullptr, "1;1;0;", "Host", R::NotTheSenders},
+      {"her own army", nullptr, "1;0;0;", "Ann", Given},
+      {"another player's army", nullptr, "1;0;0;", "Bob", R::NotTheSenders},
+      {"a player's army by the host", nullptr, "1;0;0;", "Host", R::NotTheSenders},
       {"the computer's army by the host", nullptr, "1;0;2;", "Host", Given},
       {"the computer's army by a player", nullptr, "1;0;2;", "Ann", R::NotTheSenders},
       {"a minor's army by the host", nullptr, "1;4;10;", "Host", Given},
@@ -61,7 +62,7 @@ const std::vector<TCheckRow>& CheckRows() {
       {"diplomacy for another nation", nullptr, "27;1;3;0;", "Ann", R::NotTheSenders},
       {"diplomacy without its target", nullptr, "27;0;", "Ann", R::MissingField},
       {"diplomacy with no actions left needs no target", [](TKitWorld& W) { W.N(0)->SetDiplomaticActions(0); }, "27;0;", "Ann", Given},
-      {"rockets of the minor's site by the host", nullptr, "32;1;5;", "Host", Given},
+      {"rockets of the minor's site by the host", nullptr, "32;5;5;", "Host", Given},
       {"rockets of another's site", nullptr, "32;1;5;", "Ann", R::NotTheSenders},
       {"routes from her zone", nullptr, "17;0;1;5;", "Ann", Given},
       {"routes from another's zone", nullptr, "17;0;1;5;", "Bob", R::NotTheSenders},
@@ -163,14 +164,14 @@ TEST(OrderCheckTest, WithoutImpulseUsersAnySenderRunsTheRules) {
   EXPECT_EQ(E.CheckOrder("1;0;2;", ""), Given);
   // A human-played power still obeys only its player.
   EXPECT_EQ(E.CheckOrder("1;1;0;", "Anyone"), R::NotTheSenders);
-  EXPECT_EQ(E.CheckOrder("1;1;0;", "Ann"), Given);
+  EXPECT_EQ(E.CheckOrder("1;0;0;", "Ann"), Given);
 }
 
 // The hostile records change nothing: the game with them is the game without them, draw for
 // draw and record for record.
 TEST(OrderCheckTest, AnImpulseSkipsTheRecordsThatFailAsIfTheyHadNeverCome) {
   const std::vector<std::pair<std::string, std::string>> Valid = {
-      {"1;1;0;", "Ann"}, {"19;1;0;" + CountsText({{utInfantry, 1}}) + ";", "Host"}, {"2;8;", "Bob"}, {"39;0;Old Guard;", "Ann"}};
+      {"1;0;0;", "Ann"}, {"19;1;0;" + CountsText({{utInfantry, 1}}) + ";", "Host"}, {"2;8;", "Bob"}, {"39;0;Old Guard;", "Ann"}};
   std::vector<std::pair<std::string, std::string>> Hostile;
   for (const TCheckRow& Row : CheckRows())
     if (Row.Expected != Given && !Row.Setup) Hostile.emplace_back(Row.Record, Row.Sender);
@@ -193,7 +194,7 @@ TEST(OrderCheckTest, AnImpulseSkipsTheRecordsThatFailAsIfTheyHadNeverCome) {
   }
   EXPECT_EQ(FirstDifference(Dumps[0], Dumps[1]), "");
   EXPECT_EQ(Records[0], Records[1]);
-  EXPECT_EQ(Records[0].front(), "3;0;1;1;-1;0;");
+  EXPECT_EQ(Records[0].front(), "3;0;1;0;-1;0;");
 }
 
 namespace {
@@ -259,7 +260,7 @@ TEST(OrderCheckTest, TheHostLogsRefusedRecordsWithTheirReasonsOnlyWhenAsked) {
     TKitWorld W;
     SetPlayers(W, &Users);
     W.Engine().SetRefusalLog(Logging);
-    W.Engine().QueueOrder("1;1;0;", "Ann");
+    W.Engine().QueueOrder("1;0;0;", "Ann");
     W.Engine().QueueOrder("1;1;0;", "Bob");
     W.Engine().QueueOrder("39;0;Old|Guard;", "Ann");
     W.Engine().QueueOrder("20;0;", "Ann");
@@ -274,4 +275,93 @@ TEST(OrderCheckTest, TheHostLogsRefusedRecordsWithTheirReasonsOnlyWhenAsked) {
     EXPECT_EQ(W.Engine().GetRefusalLog(), Logging ? Refused : TRecords());
     W.Engine().SetImpulseUsers(nullptr);
   }
+}
+
+namespace {
+
+// Records a hostile seat's own program may write for Albion's units and zones, each breaking
+// one rule of its order, and the reason the host gives. The kit's units: Albion's army (5
+// Infantry, 2 Armor) and fighters in Alba, its fleet with a carrier in the North Sea; bombers
+// of Albion's in Alba and battleships in the North Sea (made by the test, units 12 and 13); a
+// rocket site and an airfield in Alba; Alba's border towards
+// Brae at its strongest.
+struct TRuleBreak {
+  std::string Record;
+  TOrderRefusal Expected;
+};
+
+const std::vector<TRuleBreak>& RuleBreaks() {
+  static const std::vector<TRuleBreak> Rows = {
+      {"1;1;0;", R::OutOfReach},                                                   // a move onto the enemy's land
+      {"10;4;0;", R::NotLandNeighbour},                                            // an invasion of a zone not beside the army
+      {"10;0;0;", R::NotLandNeighbour},                                            // an invasion of its own zone
+      {"12;1;1;", R::NotAlliedLand},                                               // a rebase onto the enemy's land
+      {"12;2;1;", R::NotAlliedLand},                                               // a rebase onto the sea
+      {"12;4;1;", R::NotAlliedLand},                                               // a rebase onto a neutral's land
+      {"13;0;1;", R::MayNotAttack},                                                // an air strike on its own zone
+      {"22;2;12;", R::NotLand},                                                    // a bombing raid on the sea
+      {"22;0;12;", R::MayNotAttack},                                               // a bombing raid on its own zone
+      {"23;0;13;", R::MayNotAttack},                                               // a bombardment of its own coast
+      {"32;2;0;", R::NotLand},                                                     // rockets at the sea
+      {"32;0;1;", R::NotTheSenders},                                               // rockets of the enemy's site
+      {"11;4;3#2#;", R::BrokenRoute},                                              // a patrol that starts away from the fleet
+      {"11;4;2#0#;", R::BrokenRoute},                                              // a patrol over land
+      {"16;1;0#4#;", R::BrokenRoute},                                              // a recon flight that jumps
+      {"21;0;1;", R::AlreadyBuilt},                                                // a border defence above the strongest
+      {"6;0;" + CountsText({{utInfantry, 5}, {utArmor, 2}}) + ";", R::NothingLeft},  // a division of the whole army
+      {"24;2;12;4;", R::NotCarrierCapable},                                        // bombers onto the carrier
+      {"37;0;2;4;12#;", R::NotCarrierCapable},                                     // bombers onto the carrier, divided
+  };
+  return Rows;
+}
+
+void PrepareRuleBreaks(TKitWorld& W) {
+  W.MakeUnit(0, ukAirForce, kzAlba, {{utBomber, 2}});
+  W.MakeUnit(0, ukNavy, kzNorthSea, {{utBattleship, 2}});
+  W.Z(kzAlba)->SetRocketSite(true);
+  W.Z(kzAlba)->SetAirfield(true);
+  W.Z(kzAlba)->SetBorderDefense(W.Z(kzBrae), StrongestBorderDefense);
+}
+
+}  // namespace
+
+// A guest whose program writes its own records sends each kind of rule-breaking one: the host
+// refuses each for its reason, the game goes on as without them on the host, and the guest
+// that replays the host's records stays the same game.
+TEST(OrderCheckTest, AHostileSeatsRuleBreakingRecordsChangeNothingOnHostOrGuest) {
+  {
+    TUsers Users;
+    TKitWorld W;
+    SetPlayers(W, &Users);
+    PrepareRuleBreaks(W);
+    ASSERT_EQ(W.Engine().GetUnitByID(12)->GetCount(utBomber), 2);
+    for (const TRuleBreak& Row : RuleBreaks()) EXPECT_EQ(W.Engine().CheckOrder(Row.Record, "Ann"), Row.Expected) << Row.Record;
+    W.Engine().SetImpulseUsers(nullptr);
+  }
+  const std::vector<std::pair<std::string, std::string>> Valid = {
+      {"12;0;1;", "Ann"}, {"11;4;2#3#;", "Ann"}, {"2;8;", "Bob"}, {"19;1;0;" + CountsText({{utInfantry, 1}}) + ";", "Host"}};
+  std::string Dumps[2];
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    SCOPED_TRACE(Pass == 0 ? "sound records" : "with the rule-breaking ones");
+    TUsers HostUsers, GuestUsers;
+    TTwoEngineHarness Harness(5);
+    for (TKitWorld* W : {&Harness.Host(), &Harness.Guest()}) PrepareRuleBreaks(*W);
+    SetPlayers(Harness.Host(), &HostUsers);
+    SetPlayers(Harness.Guest(), &GuestUsers);
+    for (int I = 0; I < 3; ++I) {
+      const std::string Fault = Harness.RunImpulse([&](TKitWorld& H, std::int32_t Impulse) {
+        for (const auto& [Record, Sender] : Valid)
+          if (Impulse == 0) H.Engine().QueueOrder(Record, Sender);
+        if (Pass == 1)
+          for (const TRuleBreak& Row : RuleBreaks()) H.Engine().QueueOrder(Row.Record, "Ann");
+        H.Engine().SetImpulse(Impulse);
+        H.Engine().ProcessImpulse();
+      });
+      ASSERT_EQ(Fault, "") << "impulse " << I;
+    }
+    Dumps[Pass] = DumpState(Harness.Host().Engine());
+    Harness.Host().Engine().SetImpulseUsers(nullptr);
+    Harness.Guest().Engine().SetImpulseUsers(nullptr);
+  }
+  EXPECT_EQ(FirstDifference(Dumps[0], Dumps[1]), "");
 }

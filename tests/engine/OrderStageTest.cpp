@@ -353,8 +353,9 @@ TEST(OrderStageTest, AnImpulseRunsTheCheckedOrdersThenTheUnitsAndTheStages) {
   E.SetImpulse(9);
   E.SetPendingRandomEvent(nullptr);
   E.GetUnitByID(0)->SetDamaged(utInfantry, 2);
-  // Ann moves her army; Bob's record for Ann's army is not his to give.
-  E.QueueOrder("1;1;0;", "Ann");
+  // Ann moves her army (where it stands: its only land neighbour is the enemy's); Bob's record
+  // for Ann's army is not his to give.
+  E.QueueOrder("1;0;0;", "Ann");
   E.QueueOrder("10;1;0;", "Bob");
   bool Running = false;
   E.OnAirStrikeZone = [&](TBrenmoorEngine* Sender, TNation*, TBrenmoorZone*) { Running = Sender->IsImpulseRunning(); };
@@ -369,7 +370,7 @@ TEST(OrderStageTest, AnImpulseRunsTheCheckedOrdersThenTheUnitsAndTheStages) {
   EXPECT_EQ(Army->GetOrder(), ordMove);
   EXPECT_FALSE(Army->GetAttacking());
   ASSERT_GE(W.Sink.Records.size(), 2u);
-  EXPECT_EQ(W.Sink.Records[0], "3;0;1;1;-1;0;");
+  EXPECT_EQ(W.Sink.Records[0], "3;0;1;0;-1;0;");
   EXPECT_EQ(W.Sink.Records[1], "0;1;1;");
   // The end-of-impulse stages ran: the embattled zones' record goes out every impulse.
   EXPECT_NE(std::find_if(W.Sink.Records.begin(), W.Sink.Records.end(), [](const std::string& R) { return R.rfind("6;", 0) == 0; }),

@@ -1,3 +1,4 @@
+#include "engine/OrderReach.h"
 #include "engine/UnitRules.h"
 #include "engine/kit/RandomOrders.h"
 
@@ -139,8 +140,13 @@ std::string TRandomOrders::UnitOrder(TBrenmoorEngine& E, TOrderType Code, TUnit*
     case ordAtomicBomb: case ordBaseHere:
       return C;
     case ordMove: case ordInvade: {
+      // A move goes where the unit's path reaches, an invasion onto the land of an enemy.
       TBrenmoorZone* To = Near(Unit->GetKind() == ukNavy ? 1 : 0);
-      return To ? C + Z(To) + U(Unit) : std::string();
+      if (!To) return {};
+      if (Code == ordMove && !OrderReach::MoveReaches(E, Unit, To)) return {};
+      if (Code == ordInvade && (!To->GetOwner() || OrderReach::OwnerAlliedWith(To, Owner) || !OrderReach::MayAttack(Owner, To)))
+        return {};
+      return C + Z(To) + U(Unit);
     }
     case ordDock: {
       std::vector<TBrenmoorZone*> Ports;
@@ -151,25 +157,26 @@ std::string TRandomOrders::UnitOrder(TBrenmoorEngine& E, TOrderType Code, TUnit*
     }
     case ordDisembark: {
       TBrenmoorZone* To = Near(0);
-      return To ? C + Z(To) + U(Unit) : std::string();
+      return To && OrderReach::MayLandOn(Owner, To) ? C + Z(To) + U(Unit) : std::string();
     }
     case ordBombard: {
       TBrenmoorZone* To = Near(0);
-      return To ? C + Z(To) + U(Unit) : std::string();
+      return To && OrderReach::MayAttack(Owner, To) ? C + Z(To) + U(Unit) : std::string();
     }
     case ordAirStrike: case ordBomb: {
+      // A zone around that the owner may attack; bombs fall on land.
       std::vector<TBrenmoorZone*> Targets;
       for (TZone* N : Here->GetNeighbours())
-        if (!Game(N)->IsAlliedTo(Owner)) Targets.push_back(Game(N));
+        if (OrderReach::MayAttack(Owner, Game(N)) && (Code == ordAirStrike || N->GetSea() == 0)) Targets.push_back(Game(N));
       TBrenmoorZone* To = Any(Targets);
-      if (!To) To = Near(-1);
       return To ? C + Z(To) + U(Unit) : std::string();
     }
     case ordRebase: {
+      // An allied airfield: here or next door.
       std::vector<TBrenmoorZone*> Homes;
-      if (Here->GetSea() == 0 && Here->IsAlliedTo(Owner)) Homes.push_back(Here);
+      if (Here->GetSea() == 0 && OrderReach::OwnerAlliedWith(Here, Owner) && Here->IsAirfield()) Homes.push_back(Here);
       for (TZone* N : Here->GetNeighbours())
-        if (N->GetSea() == 0 && Game(N)->IsAlliedTo(Owner)) Homes.push_back(Game(N));
+        if (N->GetSea() == 0 && OrderReach::OwnerAlliedWith(Game(N), Owner) && Game(N)->IsAirfield()) Homes.push_back(Game(N));
       TBrenmoorZone* To = Any(Homes);
       return To ? C + Z(To) + U(Unit) : std::string();
     }
@@ -243,10 +250,12 @@ std::string TRandomOrders::UnitOrder(TBrenmoorEngine& E, TOrderType Code, TUnit*
           TUnit* M = Zone->GetUnit(I);
           if (M->GetOwner() != Owner || M->GetTransport() || M->GetBaseUnit() == Unit) continue;
           if (M->GetKind() == (Code == ordEmbarkDivide ? ukArmy : ukAirForce) &&
-              M->CanTakeOrder().Contains(Code == ordEmbarkDivide ? ordEmbark : ordRebase))
+              M->CanTakeOrder().Contains(Code == ordEmbarkDivide ? ordEmbark : ordRebase) &&
+              (Code == ordEmbarkDivide || M->IsCarrierCapable()))
             Cargo.push_back(M);
         }
       };
+      if (Code == ordRebaseDivide && Unit->GetCarrierRoom() <= 0) return {};
       if (Code == ordRebaseDivide) Look(Here);
       for (TZone* N : Here->GetNeighbours()) Look(Game(N));
       if (Cargo.empty()) return {};
@@ -315,7 +324,9 @@ std::string TRandomOrders::ZoneOrder(TBrenmoorEngine& E, TOrderType Code, TNatio
       if (!Site) return {};
       Owner = Site->GetOwner();
       for (int I = 0; I < E.GetZoneCount(); ++I)
-        if (TBrenmoorZone* T = E.GetZone(I); T->GetSea() == 0 && T->GetOwner() && !T->IsAlliedTo(Owner)) Targets.push_back(T);
+        if (TBrenmoorZone* T = E.GetZone(I);
+            T->GetSea() == 0 && T->GetOwner() && OrderReach::MayAttack(Owner, T) && OrderReach::RocketsReach(Site, T))
+          Targets.push_back(T);
       TBrenmoorZone* Target = Chance(10) ? Site : Any(Targets);
       return Target ? C + Z(Target) + Z(Site) : std::string();
     }
