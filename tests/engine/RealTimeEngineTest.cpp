@@ -850,11 +850,17 @@ struct TPlayerMachine {
     if (Own.empty()) return;
     const int Count = Pick.Random(3);
     for (int K = 0; K < Count; ++K) {
-      TUnit* U = Own[static_cast<std::size_t>(Pick.Random(static_cast<std::int32_t>(Own.size())))];
-      const int Code = Pick.Random(2) == 0 ? ordMove : ordInvade;
-      const std::string Record = I(Code) + ";" + I(Pick.Random(E.GetZoneCount())) + ";" + I(U->ID) + ";";
-      Clock.AddOrder(Record);
-      ++Orders;
+      // The player's order entry offers only what the rules allow as the game stands here: a
+      // few tries find one.
+      for (int Try = 0; Try < 20; ++Try) {
+        TUnit* U = Own[static_cast<std::size_t>(Pick.Random(static_cast<std::int32_t>(Own.size())))];
+        const int Code = Pick.Random(2) == 0 ? ordMove : ordInvade;
+        const std::string Record = I(Code) + ";" + I(Pick.Random(E.GetZoneCount())) + ";" + I(U->ID) + ";";
+        if (E.CheckOrder(Record, Name) != TOrderRefusal::None) continue;
+        Clock.AddOrder(Record);
+        ++Orders;
+        break;
+      }
     }
   }
 
