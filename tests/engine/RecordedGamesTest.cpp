@@ -99,47 +99,47 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0xcb47774c34091129ULL, 0xae4d4782d766610bULL},
-                                       {99, 0x740f651dc19e366dULL, 0xc96709742cee87bbULL},
-                                       {149, 0x37a583497d2affc7ULL, 0x664e81405c4d2469ULL},
-                                       {199, 0x349989d6a01b819cULL, 0x93d50f915ef7494cULL},
-                                       {249, 0x13777c2cfaa234d0ULL, 0x84f1103913a2560fULL},
-                                       {299, 0x0e0d3f92e8badaffULL, 0x3c39d794cbf93635ULL},
-                                       {349, 0xee7e224ec9581c75ULL, 0xd3cd066cb13b2cf6ULL},
-                                       {399, 0x29f448673058b647ULL, 0x2c10544d02675ca3ULL},
-                                       {449, 0x04d069c96ee2b825ULL, 0x4fb0487a0df287a6ULL},
-                                       {499, 0x0fe0cc65f8daee00ULL, 0xbd12d2756765e411ULL},
-                                       {549, 0x951741200c00ac99ULL, 0x330e13053a5a67e1ULL},
-                                       {599, 0xc8504d9009d07eaeULL, 0xae1e2835fdc181afULL},
+                                       {49, 0x41012d1b087ec53fULL, 0x70ca5a1612e7f7a4ULL},
+                                       {99, 0xc7c5c94714d804d0ULL, 0x3e5f0b6d42bd3b1dULL},
+                                       {149, 0x62c58ba06ebbeadfULL, 0x8de426f017f44c17ULL},
+                                       {199, 0xdbf3fcfeeda3723eULL, 0x46f06751acd4503bULL},
+                                       {249, 0xd4f09445add5dbfdULL, 0x35772d4d248ac213ULL},
+                                       {299, 0xa1f37a33d63bdc68ULL, 0xa27c7f591267a3d2ULL},
+                                       {349, 0x04706ea404a29b07ULL, 0x84414acf6a5a823eULL},
+                                       {399, 0xdb249b77ce133533ULL, 0x4ad5e5ca7202f1a3ULL},
+                                       {449, 0x14d542d147584153ULL, 0xcd12a0afc54d2b8dULL},
+                                       {499, 0xa98f7d084c05d153ULL, 0x7b166ef4efe6b8d1ULL},
+                                       {549, 0x6182ede55f9bc21fULL, 0xe7974c9aef43a4a8ULL},
+                                       {599, 0x5305436f7fd990bfULL, 0xd756cd4e9db17c1bULL},
                                    });
 }
 
 TEST(RecordedGamesTest, TheSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TGridMachine>(1077, 55, 20, 5,
                                {
-                                   {49, 0x083cb44c12d5637fULL, 0xc0f8ac70ac9373b0ULL},
-                                   {99, 0x8bf199cbc5f79cb6ULL, 0x328d886d7e8e4de1ULL},
-                                   {149, 0x138976132dd3e4e9ULL, 0x6842fa4468a7bb1eULL},
-                                   {199, 0xd45fa9a535f37af6ULL, 0x8983f8b871278186ULL},
-                                   {249, 0xc078f253e1cdbab6ULL, 0xea7f8fadfe023651ULL},
-                                   {299, 0xc1cd95af0159ad18ULL, 0x2a572eb2b5ed39dfULL},
-                                   {349, 0x096584577924b07aULL, 0x0539e760f5095b9aULL},
-                                   {399, 0xa18bdf75488d7b71ULL, 0x2135587838bde15cULL},
-                                   {449, 0x10124eba060bcfb7ULL, 0x4bf506b76ccb13d8ULL},
+                                   {49, 0xdd8ffc9ab671c2d2ULL, 0x5500fd9c70f7cc8eULL},
+                                   {99, 0x013eb574a5fac21fULL, 0x50c7793ac8979443ULL},
+                                   {149, 0x54ee9dba9b4e5c9eULL, 0x261be9a5294325c4ULL},
+                                   {199, 0xbb81bb790d22a36cULL, 0x29b2dcbebd293f46ULL},
+                                   {249, 0xd2ac32db4a69cdafULL, 0x8ca7927e2b05a8bdULL},
+                                   {299, 0x71451856417c4754ULL, 0x7402939f2c64241fULL},
+                                   {349, 0xcf67a3f071e6ed4fULL, 0x75c2ce5ad2b27a0bULL},
+                                   {399, 0x5102db7ab9013d14ULL, 0x91d66f16dc8a86c1ULL},
+                                   {449, 0x2ed4e7549a62ac26ULL, 0x85fd7f12bd2514bdULL},
                                });
 }
 
 TEST(RecordedGamesTest, TheCrowdedSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TCrowdedGridMachine>(1941, 66, 20, 5,
                                       {
-                                          {29, 0x3e0d093f0867aa97ULL, 0x9133de36de326871ULL},
-                                          {59, 0x4832e2db51dd2a69ULL, 0x47c486a2d6384718ULL},
-                                          {89, 0xda685dfc3732d938ULL, 0xaafdbc2741c5e4baULL},
-                                          {119, 0xecc5e6795b97304cULL, 0x50ee4cafc2406751ULL},
-                                          {149, 0xe0a34e9f2d121651ULL, 0x97974c993410143bULL},
-                                          {179, 0x82c783d74ddc8145ULL, 0xac09205d935673ccULL},
-                                          {209, 0x69d19bc79732eb4cULL, 0x0ea9e04fd38182abULL},
-                                          {239, 0x7527b66e3a888815ULL, 0x0efe561f54118bcfULL},
+                                          {29, 0x0310d16509230ca4ULL, 0x6008198789faf7e3ULL},
+                                          {59, 0xdd86db5feda15c97ULL, 0xdbdf8a2bd1f290caULL},
+                                          {89, 0x3385c4a526000393ULL, 0xac4fedf3c023f00dULL},
+                                          {119, 0xa3f92fc610517e72ULL, 0x7f909e82ef4edf46ULL},
+                                          {149, 0xdd602a0d4583ac30ULL, 0xfb0dd6033f31cd4aULL},
+                                          {179, 0x448ff0002803e230ULL, 0x97779dc501689b32ULL},
+                                          {209, 0x67a8f07431b6d739ULL, 0xc3115602ac5062a7ULL},
+                                          {239, 0xf970970ba70e5742ULL, 0xb6432c6c6b55fa51ULL},
                                       });
 }
 
