@@ -82,7 +82,9 @@ public:
 
 // One order as each side gives it.
 struct TOrderAsk {
+  // The unit ordered, or none for an order of a zone (From).
   TUnit* Unit = nullptr;
+  TBrenmoorZone* From = nullptr;
   TBrenmoorZone* Target = nullptr;
   // The order entry's mode and click (omNone: the entry has no click for it); a target unit
   // chosen from the list after the click (a carrier).
@@ -133,6 +135,31 @@ TOrderAsk OntoCarrier(TUnit* Planes, TUnit* Carrier) {
   A.Script = "OrderUnitRebaseCarrier({u}, {t}, false)";
   A.Record = OrderRecord::OrderText(ordRebaseCarrier, A.Target->GetIndex(), Planes->ID, Carrier->ID);
   return A;
+}
+
+// An order of a zone of Germany's towards another zone: rockets from a site, a border defence.
+TOrderAsk ZonePairOrder(TRefereeGame& W, const char* From, const char* Target, TOrderMode Mode, TOrderType Code,
+                        const char* Function) {
+  TOrderAsk A;
+  A.From = W.Zone(From);
+  A.Target = W.Zone(Target);
+  A.Mode = Mode;
+  A.Script = std::string(Function) + "(" + IntToStr(W.Idx(From)) + ", " + IntToStr(W.Idx(Target)) + ")";
+  // The rockets' record names the target first, then the site.
+  A.Record = Code == ordTargetRockets ? OrderRecord::OrderText(Code, W.Idx(Target), W.Idx(From))
+                                      : OrderRecord::OrderText(Code, W.Idx(From), W.Idx(Target));
+  return A;
+}
+
+// Berlin with a rocket site, and what a script needs to build there.
+TOrderAsk Rockets(TRefereeGame& W, const char* Target) {
+  W.Zone("Berlin")->SetRocketSite(true);
+  return ZonePairOrder(W, "Berlin", Target, omAimRockets, ordTargetRockets, "OrderTargetRocket");
+}
+TOrderAsk Border(TRefereeGame& W, const char* Target) {
+  W.G.Engine.SetEngineOptions(0x80);
+  W.Zone("Berlin")->SetResources(100.0f);
+  return ZonePairOrder(W, "Berlin", Target, omBorderDefense, ordBuildBorder, "OrderBuildBorderDefense");
 }
 
 const TRefereeCase Cases[] = {
@@ -241,6 +268,30 @@ const TRefereeCase Cases[] = {
     {"a bombardment of one's own coast",
      [](TRefereeGame& W) { return ZoneOrder(W, BalticFleet(W), "Hamburg", omBombard, ordBombard, "OrderUnitBombard"); },
      R::MayNotAttack, R::MayNotAttack},
+    // Rockets: an enemy's land within their reach of a site.
+    {"rockets at an enemy zone in reach", [](TRefereeGame& W) { return Rockets(W, "Poznan"); }, Given, Given},
+    {"rockets at the sea", [](TRefereeGame& W) { return Rockets(W, "Baltic Sea"); }, R::NotLand, R::NotLand},
+    {"rockets beyond their reach", [](TRefereeGame& W) { return Rockets(W, "Dakar"); }, R::OutOfReach, R::OutOfReach},
+    {"rockets at one's own zone", [](TRefereeGame& W) { return Rockets(W, "Hamburg"); }, R::MayNotAttack, R::MayNotAttack},
+    {"rockets from a zone without a site",
+     [](TRefereeGame& W) {
+       TOrderAsk A = Rockets(W, "Poznan");
+       W.Zone("Berlin")->SetRocketSite(false);
+       // The order entry offers the aim only where a site stands.
+       A.Mode = omNone;
+       return A;
+     },
+     R::NoRocketSite, R::NoRocketSite},
+    // Border defences: towards a neighbour, up to the strongest.
+    {"a border defence towards a neighbour", [](TRefereeGame& W) { return Border(W, "Poznan"); }, Given, Given},
+    {"a border defence above the strongest",
+     [](TRefereeGame& W) {
+       W.Zone("Berlin")->SetBorderDefense(W.Zone("Poznan"), StrongestBorderDefense);
+       return Border(W, "Poznan");
+     },
+     R::AlreadyBuilt, R::AlreadyBuilt},
+    {"a border defence towards a zone far away", [](TRefereeGame& W) { return Border(W, "Warsaw"); }, R::NotANeighbour,
+     R::NotANeighbour},
 };
 
 std::ostream& operator<<(std::ostream& S, const TRefereeCase& C) { return S << C.Name; }
@@ -254,8 +305,8 @@ bool Holds(const std::vector<std::string>& Records, const std::string& Record) {
 std::vector<std::string> EntryRecords(TRefereeGame& W, const TOrderAsk& A) {
   TOrderEntry Entry(W.G.Engine);
   Entry.SetCurrentNation(W.Germany());
-  Entry.SetSelectedZone(A.Unit->GetZone());
-  Entry.SetSelectedUnits({A.Unit});
+  Entry.SetSelectedZone(A.Unit ? A.Unit->GetZone() : A.From);
+  Entry.SetSelectedUnits(A.Unit ? std::vector<TUnit*>{A.Unit} : std::vector<TUnit*>{});
   Entry.EnterMode(A.Mode, true);
   std::vector<std::string> Sent;
   const auto Take = [&Sent](const TOrderStep& Step) {
@@ -277,7 +328,7 @@ class TRefereeTable : public ::testing::TestWithParam<TRefereeCase> {};
 TEST_P(TRefereeTable, EntryScriptsAndHostGiveOneAnswer) {
   TRefereeGame W;
   const TOrderAsk A = GetParam().Make(W);
-  ASSERT_NE(A.Unit, nullptr);
+  ASSERT_TRUE(A.Unit || A.From);
   ASSERT_NE(A.Target, nullptr);
   // A person's record.
   W.PlayedBy(false);
@@ -307,8 +358,9 @@ TEST_P(TRefereeTable, TheOrderStageCarriesOutOrRefusesAndTellsThePlayer) {
       EXPECT_EQ(Player, W.Germany());
       Told.push_back(Text);
     };
-    const TBrenmoorZone* Zone = A.Unit->GetZone();
-    const TOrderType Order = A.Unit->GetOrder();
+    const TBrenmoorZone* Zone = A.Unit ? A.Unit->GetZone() : nullptr;
+    const TOrderType Order = A.Unit ? A.Unit->GetOrder() : ordNone;
+    const std::string Before = A.Unit ? std::string() : kit::DumpState(W.G.Engine);
     W.G.Engine.SetRefusalLog(true);
     W.G.Engine.QueueOrder(A.Record, W.Sender());
     W.G.Engine.OrderStage();
@@ -318,8 +370,12 @@ TEST_P(TRefereeTable, TheOrderStageCarriesOutOrRefusesAndTellsThePlayer) {
     } else {
       EXPECT_EQ(W.G.Engine.GetRefusalLog(),
                 std::vector<std::string>{W.Sender() + ": " + A.Record + " refused: " + std::string(OrderRefusalText(Expected))});
-      EXPECT_EQ(A.Unit->GetZone(), Zone);
-      EXPECT_EQ(A.Unit->GetOrder(), Order);
+      if (A.Unit) {
+        EXPECT_EQ(A.Unit->GetZone(), Zone);
+        EXPECT_EQ(A.Unit->GetOrder(), Order);
+      } else {
+        EXPECT_EQ(kit::FirstDifference(kit::DumpState(W.G.Engine), Before), "");
+      }
       EXPECT_EQ(Told, Computer ? std::vector<std::string>()
                                : std::vector<std::string>{"An order was not carried out: " + std::string(OrderRefusalText(Expected))});
     }
