@@ -5,6 +5,7 @@
 // person's and as the computer's). It prints the triples where they disagree: E and S both
 // refuse and H carries the order out; E offers and H refuses; S writes and H refuses.
 // A plain program, not a test: run it by hand from the release build.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -75,6 +76,20 @@ public:
         for (TBrenmoorZone* Z : Targets(U->GetZone())) Ask(Counts, U, Kind, Z);
       }
     }
+    // The zones' orders: rockets from every site, border defences towards the zones around.
+    // A script builds only where the scenario lets the players build: allowed while asked.
+    const std::uint8_t Options = FEngine.GetEngineOptions();
+    FEngine.SetEngineOptions(static_cast<std::uint8_t>(Options | 0x80));
+    for (int I = 0; I < FEngine.GetZoneCount(); ++I) {
+      TBrenmoorZone* Z = FEngine.GetZone(I);
+      TNation* Owner = Z->GetOwner();
+      if (!Owner || !Owner->GetMajorPower() || Owner->GetIndex() >= TdmScript::BrainCount) continue;
+      for (TBrenmoorZone* T : Targets(Z)) {
+        if (Z->GetRocketSite()) AskZone(Counts, Z, T, ordTargetRockets, omAimRockets, "OrderTargetRocket");
+        if (OrderReach::WithinRange(Z, T, 2)) AskZone(Counts, Z, T, ordBuildBorder, omBorderDefense, "OrderBuildBorderDefense");
+      }
+    }
+    FEngine.SetEngineOptions(Options);
   }
 
 private:
@@ -116,6 +131,59 @@ private:
     Owner->SetPlayerName(WasName);
     ++Counts.Asked;
     if (!Holds(Offered, Record) && !Holds(Written, Record) && (HostTakesPersons || HostTakesComputers)) {
+      ++Counts.BothRefuseHostCarries;
+      ++Counts.Kinds["E&S refuse code " + Record.substr(0, Record.find(';')) + ", H carries it out"];
+    }
+  }
+
+  // An order of the zone From towards T; a script builds only where the zone can pay for the
+  // work, so the zone is given the resources for it while it is asked.
+  void AskZone(TCounts& Counts, TBrenmoorZone* From, TBrenmoorZone* T, TOrderType Code, TOrderMode Mode, const char* Function) {
+    TNation* Owner = From->GetOwner();
+    const std::string Record = Code == ordTargetRockets ? OrderRecord::OrderText(Code, T->GetIndex(), From->GetIndex())
+                                                        : OrderRecord::OrderText(Code, From->GetIndex(), T->GetIndex());
+    const bool WasComputer = Owner->GetComputerPlayer();
+    const std::string WasName = Owner->GetPlayerName();
+    const float WasResources = From->GetResources();
+    From->SetResources(std::max(WasResources, 100.0f));
+    Owner->SetComputerPlayer(false);
+    Owner->SetPlayerName("Probe");
+    TOrderEntry E(FEngine);
+    E.SetCurrentNation(Owner);
+    E.SetSelectedZone(From);
+    E.EnterMode(Mode, true);
+    const TOrderStep Step = E.ZoneClick(T);
+    const bool HostTakesPersons = FEngine.CheckOrder(Record, "Probe") == TOrderRefusal::None;
+    for (const std::string& R : Step.Records)
+      if (const TOrderRefusal Why = FEngine.CheckOrder(R, "Probe"); Why != TOrderRefusal::None) {
+        ++Counts.EntryOffersHostRefuses;
+        ++Counts.Kinds["E offers code " + R.substr(0, R.find(';')) + ", H: " + std::string(OrderRefusalText(Why))];
+      }
+    Owner->SetComputerPlayer(true);
+    TBrenmoorBrain& B = FModule.GetBrain(Owner->GetIndex());
+    FModule.CurrentBrain = &B;
+    FModule.CurrentEngine = &FEngine;
+    B.Prepare();
+    FOrders.Records.clear();
+    try {
+      B.SetExceptions(true);
+      B.SetText(std::string(Function) + "(" + IntToStr(From->GetIndex()) + ", " + IntToStr(T->GetIndex()) + ")");
+      B.Execute();
+    } catch (const std::exception&) {
+      FOrders.Records.clear();
+    }
+    B.SetExceptions(false);
+    const bool HostTakesComputers = FEngine.CheckOrder(Record, "") == TOrderRefusal::None;
+    for (const std::string& R : FOrders.Records)
+      if (const TOrderRefusal Why = FEngine.CheckOrder(R, ""); Why != TOrderRefusal::None) {
+        ++Counts.ScriptWritesHostRefuses;
+        ++Counts.Kinds["S writes code " + R.substr(0, R.find(';')) + ", H: " + std::string(OrderRefusalText(Why))];
+      }
+    Owner->SetComputerPlayer(WasComputer);
+    Owner->SetPlayerName(WasName);
+    From->SetResources(WasResources);
+    ++Counts.Asked;
+    if (!Holds(Step.Records, Record) && !Holds(FOrders.Records, Record) && (HostTakesPersons || HostTakesComputers)) {
       ++Counts.BothRefuseHostCarries;
       ++Counts.Kinds["E&S refuse code " + Record.substr(0, Record.find(';')) + ", H carries it out"];
     }
