@@ -137,6 +137,13 @@ std::string_view OrderRefusalText(TOrderRefusal Refusal) {
     case TOrderRefusal::NotAllied: return "not allied";
     case TOrderRefusal::NoDiplomaticAction: return "no diplomatic action left";
     case TOrderRefusal::NoEffect: return "no effect in the order stage";
+    case TOrderRefusal::NotAnEnemyInSight: return "no enemy fleet in sight";
+    case TOrderRefusal::BoardsNothing: return "nothing fits aboard";
+    case TOrderRefusal::NoRoomAboard: return "no room aboard";
+    case TOrderRefusal::NotACarrier: return "no carrier with room";
+    case TOrderRefusal::NotCarrierCapable: return "bombers cannot base on carriers";
+    case TOrderRefusal::NoWay: return "no way leads there";
+    case TOrderRefusal::BadUnitName: return "not a unit name";
   }
   return "unknown reason";
 }

@@ -42,6 +42,13 @@ enum class TOrderRefusal {
   NotAllied,          // the supply source is no ally of the zone
   NoDiplomaticAction, // the nation has no diplomatic action left
   NoEffect,           // an order that the order stage leaves to other steps
+  NotAnEnemyInSight,  // the intercept's target is no fleet of another side that the sender sees
+  BoardsNothing,      // nothing of the units fits into the room left aboard
+  NoRoomAboard,       // the transport or carrier has no room for the whole unit
+  NotACarrier,        // the fleet holds no carrier, or none with room for the planes
+  NotCarrierCapable,  // bombers cannot base on carriers
+  NoWay,              // no way leads there: a routing's, or the convoys' of an automatic routing
+  BadUnitName,        // a name a unit may not take
 };
 
 // A short text of the reason ("" for None), for the host's debug log of refused records.
