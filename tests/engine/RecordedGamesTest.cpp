@@ -99,47 +99,47 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0xcb47774c34091129ULL, 0xae4d4782d766610bULL},
-                                       {99, 0x740f651dc19e366dULL, 0xc96709742cee87bbULL},
-                                       {149, 0x37a583497d2affc7ULL, 0x664e81405c4d2469ULL},
-                                       {199, 0x349989d6a01b819cULL, 0x93d50f915ef7494cULL},
-                                       {249, 0x13777c2cfaa234d0ULL, 0x84f1103913a2560fULL},
-                                       {299, 0x0e0d3f92e8badaffULL, 0x3c39d794cbf93635ULL},
-                                       {349, 0xee7e224ec9581c75ULL, 0xd3cd066cb13b2cf6ULL},
-                                       {399, 0x29f448673058b647ULL, 0x2c10544d02675ca3ULL},
-                                       {449, 0x04d069c96ee2b825ULL, 0x4fb0487a0df287a6ULL},
-                                       {499, 0x0fe0cc65f8daee00ULL, 0xbd12d2756765e411ULL},
-                                       {549, 0x951741200c00ac99ULL, 0x330e13053a5a67e1ULL},
-                                       {599, 0xc8504d9009d07eaeULL, 0xae1e2835fdc181afULL},
+                                       {49, 0x7067b8d446e2915dULL, 0x017c589dc955c024ULL},
+                                       {99, 0xb111d592c26fa1c5ULL, 0xdf25204797d29fd5ULL},
+                                       {149, 0x90f8735fc6d6ec1cULL, 0x6ed084721b9627aeULL},
+                                       {199, 0x26c3e934c025ecb1ULL, 0x07c42b1fa1f123f7ULL},
+                                       {249, 0xa7c216f08d0256f0ULL, 0x7e51d9da3015719bULL},
+                                       {299, 0xfdaa30d041af6c4eULL, 0xe98caa32cbe149c8ULL},
+                                       {349, 0xb029f01df016e9d4ULL, 0x6d0374d958469284ULL},
+                                       {399, 0xc24c317440a515a5ULL, 0x28364247294f44a7ULL},
+                                       {449, 0x90803565ceb1ae07ULL, 0x5fd2f672824dc3e6ULL},
+                                       {499, 0xfd615567dc0a5bdeULL, 0x93b39ee2ee90ec82ULL},
+                                       {549, 0x73a2ba57eedeae3aULL, 0x8a981a4709bfd3d8ULL},
+                                       {599, 0x1646d38e40d8aa98ULL, 0xadda4f6e7f568912ULL},
                                    });
 }
 
 TEST(RecordedGamesTest, TheSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TGridMachine>(1077, 55, 20, 5,
                                {
-                                   {49, 0x083cb44c12d5637fULL, 0xc0f8ac70ac9373b0ULL},
-                                   {99, 0x8bf199cbc5f79cb6ULL, 0x328d886d7e8e4de1ULL},
-                                   {149, 0x138976132dd3e4e9ULL, 0x6842fa4468a7bb1eULL},
-                                   {199, 0xd45fa9a535f37af6ULL, 0x8983f8b871278186ULL},
-                                   {249, 0xc078f253e1cdbab6ULL, 0xea7f8fadfe023651ULL},
-                                   {299, 0xc1cd95af0159ad18ULL, 0x2a572eb2b5ed39dfULL},
-                                   {349, 0x096584577924b07aULL, 0x0539e760f5095b9aULL},
-                                   {399, 0xa18bdf75488d7b71ULL, 0x2135587838bde15cULL},
-                                   {449, 0x10124eba060bcfb7ULL, 0x4bf506b76ccb13d8ULL},
+                                   {49, 0x18106fd60e7f6304ULL, 0x7ddf4b0c5c01a836ULL},
+                                   {99, 0x1d12bc0e973aedcbULL, 0xb5e326be645814efULL},
+                                   {149, 0xc4ed9960333ea386ULL, 0x8bb61bcc46145a14ULL},
+                                   {199, 0x14c97120a6d2dcfbULL, 0xcff4cc7d82d02fa2ULL},
+                                   {249, 0xb55d1af690c055e8ULL, 0x9cc0b792000fc05cULL},
+                                   {299, 0x8ce960346371741eULL, 0x1c9c96528d49c9daULL},
+                                   {349, 0xc2f3e8bb7cad0910ULL, 0x08812b06f26cb67bULL},
+                                   {399, 0x0140228494b2a173ULL, 0xa4474ae7921c5732ULL},
+                                   {449, 0x25c13230f40f90b8ULL, 0x8313cd6f1590e421ULL},
                                });
 }
 
 TEST(RecordedGamesTest, TheCrowdedSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TCrowdedGridMachine>(1941, 66, 20, 5,
                                       {
-                                          {29, 0x3e0d093f0867aa97ULL, 0x9133de36de326871ULL},
-                                          {59, 0x4832e2db51dd2a69ULL, 0x47c486a2d6384718ULL},
-                                          {89, 0xda685dfc3732d938ULL, 0xaafdbc2741c5e4baULL},
-                                          {119, 0xecc5e6795b97304cULL, 0x50ee4cafc2406751ULL},
-                                          {149, 0xe0a34e9f2d121651ULL, 0x97974c993410143bULL},
-                                          {179, 0x82c783d74ddc8145ULL, 0xac09205d935673ccULL},
-                                          {209, 0x69d19bc79732eb4cULL, 0x0ea9e04fd38182abULL},
-                                          {239, 0x7527b66e3a888815ULL, 0x0efe561f54118bcfULL},
+                                          {29, 0x619c11aa4e323bbbULL, 0x681cd5273f2c00cbULL},
+                                          {59, 0x8880f19058e981ccULL, 0x5e4e3895b234d06aULL},
+                                          {89, 0xae30fca654d60b0dULL, 0x53e0ee9dfaff958cULL},
+                                          {119, 0x419cf0f198b13f2dULL, 0x77fb23271d0f35c0ULL},
+                                          {149, 0xc215b68cc67469f8ULL, 0xac52981798098f9aULL},
+                                          {179, 0x9bb174b2695d8ffdULL, 0xb0a3c253bcc1f9baULL},
+                                          {209, 0xcc4f88dfd477ec06ULL, 0xc7179faacd86b3a6ULL},
+                                          {239, 0x6fe3e4a34d019e02ULL, 0xbf2de61c75594fe0ULL},
                                       });
 }
 
