@@ -58,4 +58,7 @@ struct TEngineEvents {
   // A note for whoever debugs a game, not for the player: a replayed change record that no
   // host writes was dropped.
   std::function<void(TBrenmoorEngine* Sender, const std::string& Text)> OnDebugNote;
+  // The host refused an order of a nation a person plays (the state changed between the click
+  // and the order stage, or the record broke a rule): the text says why, for that player.
+  std::function<void(TBrenmoorEngine* Sender, TNation* Player, const std::string& Text)> OnOrderRefused;
 };

@@ -136,12 +136,21 @@ std::string_view OrderRefusalText(TOrderRefusal Refusal) {
     case TOrderRefusal::NothingToSend: return "nothing to send";
     case TOrderRefusal::NotAllied: return "not allied";
     case TOrderRefusal::NoDiplomaticAction: return "no diplomatic action left";
+    case TOrderRefusal::OutOfReach: return "out of reach";
+    case TOrderRefusal::MayNotAttack: return "not a zone the nation may attack";
+    case TOrderRefusal::NotAlliedLand: return "not an allied land zone";
+    case TOrderRefusal::NoAirfield: return "no airfield";
+    case TOrderRefusal::NotLand: return "not a land zone";
+    case TOrderRefusal::NotLandNeighbour: return "not a land zone beside the unit";
+    case TOrderRefusal::NotACarrier: return "no carrier with room";
+    case TOrderRefusal::NotCarrierCapable: return "bombers cannot base on carriers";
+    case TOrderRefusal::NoRocketSite: return "no rocket site";
+    case TOrderRefusal::BrokenRoute: return "the route is no chain of neighbours from the unit";
+    case TOrderRefusal::NothingLeft: return "nothing would be left of the unit";
     case TOrderRefusal::NoEffect: return "no effect in the order stage";
     case TOrderRefusal::NotAnEnemyInSight: return "no enemy fleet in sight";
     case TOrderRefusal::BoardsNothing: return "nothing fits aboard";
     case TOrderRefusal::NoRoomAboard: return "no room aboard";
-    case TOrderRefusal::NotACarrier: return "no carrier with room";
-    case TOrderRefusal::NotCarrierCapable: return "bombers cannot base on carriers";
     case TOrderRefusal::NoWay: return "no way leads there";
     case TOrderRefusal::BadUnitName: return "not a unit name";
   }

@@ -41,12 +41,21 @@ enum class TOrderRefusal {
   NothingToSend,      // a routing of nothing, or to the zone itself
   NotAllied,          // the supply source is no ally of the zone
   NoDiplomaticAction, // the nation has no diplomatic action left
+  OutOfReach,         // the unit, its range or the rockets do not reach the zone
+  MayNotAttack,       // the zone is the nation's own or an ally's, or of a nation it may not attack
+  NotAlliedLand,      // a base or a port must be land of the nation or an ally
+  NoAirfield,         // the zone has no airfield
+  NotLand,            // the order aims at land, and the zone is sea
+  NotLandNeighbour,   // a landing or an invasion goes onto a land zone beside the unit
+  NotACarrier,        // the fleet holds no carrier, or none with room for the planes
+  NotCarrierCapable,  // bombers cannot base on carriers
+  NoRocketSite,       // the zone has no rocket site
+  BrokenRoute,        // a patrol or recon route that does not start at the unit, or leaves a chain of neighbours
+  NothingLeft,        // a division that splits off all the unit holds
   NoEffect,           // an order that the order stage leaves to other steps
   NotAnEnemyInSight,  // the intercept's target is no fleet of another side that the sender sees
   BoardsNothing,      // nothing of the units fits into the room left aboard
   NoRoomAboard,       // the transport or carrier has no room for the whole unit
-  NotACarrier,        // the fleet holds no carrier, or none with room for the planes
-  NotCarrierCapable,  // bombers cannot base on carriers
   NoWay,              // no way leads there: a routing's, or the convoys' of an automatic routing
   BadUnitName,        // a name a unit may not take
 };

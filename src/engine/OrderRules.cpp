@@ -86,6 +86,12 @@ private:
   std::size_t FAt = 0;
 };
 
+// Which side wrote a record: the order entry of a person, or the script of a computer player.
+// The two ask the same rules (OrderReach) but differ on purpose in a few (a script docks on
+// land that is not an enemy's, a person only on an ally's): the host judges a record by the
+// rules of the side that wrote it.
+enum class TOrderSide { Entry, Script };
+
 // Whom the sender plays, and what of it the sender may order.
 class TSender {
 public:
@@ -95,16 +101,28 @@ public:
   // The engine for the rules' path searches, which put back the path mode and path unit they
   // change: the check leaves the game as it found it.
   TBrenmoorEngine& Searches() const { return const_cast<TBrenmoorEngine&>(FEngine); }
-  R Plays(const TNation* Nation) const {
+  // A person plays a major power that the computer does not; every other nation's records come
+  // from the computer player's script on the machine that runs the rules (SenderPlays).
+  static TOrderSide SideOf(const TNation* Nation) {
+    return Nation && Nation->GetMajorPower() && !Nation->GetComputerPlayer() ? TOrderSide::Entry : TOrderSide::Script;
+  }
+  // The nation whose unit, zone or name the record ordered first: whose rules apply, and whom
+  // a refusal is told.
+  TNation* Ordering() const { return FOrdering; }
+  TOrderSide Side() const { return SideOf(FOrdering); }
+  R Plays(TNation* Nation) const {
     if (!Nation) return R::NoSuchNation;
+    Note(Nation);
     return FEngine.SenderPlays(FName, Nation) ? Ok : R::NotTheSenders;
   }
   R Owns(const TUnit* Unit) const {
     if (!Unit) return R::NoSuchUnit;
+    Note(Unit->GetOwner());
     return Unit->GetOwner() && FEngine.SenderPlays(FName, Unit->GetOwner()) ? Ok : R::NotTheSenders;
   }
   R Owns(const TBrenmoorZone* Zone) const {
     if (!Zone) return R::NoSuchZone;
+    Note(Zone->GetOwner());
     return Zone->GetOwner() && FEngine.SenderPlays(FName, Zone->GetOwner()) ? Ok : R::NotTheSenders;
   }
   // A unit that the sender owns and that can take the order now.
@@ -128,8 +146,12 @@ public:
   }
 
 private:
+  void Note(TNation* Nation) const {
+    if (!FOrdering) FOrdering = Nation;
+  }
   const TBrenmoorEngine& FEngine;
   const std::string& FName;
+  mutable TNation* FOrdering = nullptr;
 };
 
 // Resources after a build or improvement: never below zero.
@@ -710,7 +732,7 @@ R ApplyFormations(TBrenmoorEngine& E, TOrderFields& F) {
 
 // The target and the action are read only while the nation has actions left.
 R CheckDiplomatic(const TSender& S, TOrderFields& F) {
-  const TNation* N = F.Nation();
+  TNation* N = F.Nation();
   if (const R Why = S.Plays(N); Why != Ok) return Why;
   if (N->GetDiplomaticActions() == 0) return Ok;
   if (const R Why = F.ShapeOfFirst(3); Why != Ok) return Why;
@@ -855,19 +877,27 @@ static_assert(InOrderCodeOrder(Rules), "one rule per order code, in code order")
 
 namespace OrderRules {
 
-TOrderRefusal Check(const TBrenmoorEngine& Engine, const std::string& Record, const std::string& Sender) {
+TOrderJudgement Judge(const TBrenmoorEngine& Engine, const std::string& Record, const std::string& Sender) {
   // No text of a record may carry the delimiters of the messages around it.
-  if (Record.find_first_of("~|") != std::string::npos) return R::UncleanText;
+  if (Record.find_first_of("~|") != std::string::npos) return {R::UncleanText};
   // A record cut short or with words for numbers is no order anyone's program writes.
   const auto Read = TryStrToInt(std::string_view(Record).substr(0, Record.find(';')));
-  if (!Read) return R::NoCode;
-  if (Record.find(';') == std::string::npos) return R::MissingField;
+  if (!Read) return {R::NoCode};
+  if (Record.find(';') == std::string::npos) return {R::MissingField};
   const int Code = *Read & 0xFF;
-  if (Code >= OrderTypeCount) return R::UnknownCode;
+  if (Code >= OrderTypeCount) return {R::UnknownCode};
   const TOrderCode& Description = OrderCodeOf(static_cast<TOrderType>(Code));
-  if (const R Why = OrderShapeRefusal(Record, Description, Description.ReadCount, false); Why != Ok) return Why;
+  if (const R Why = OrderShapeRefusal(Record, Description, Description.ReadCount, false); Why != Ok) return {Why};
   TOrderFields F(Engine, Description.Code, Record);
-  return Rules[static_cast<std::size_t>(Code)].Check(TSender(Engine, Sender), F);
+  const TSender S(Engine, Sender);
+  const R Why = Rules[static_cast<std::size_t>(Code)].Check(S, F);
+  // Only the player who may give the order is told why it was not carried out.
+  const bool Told = Why != Ok && Why != R::NotTheSenders && S.Side() == TOrderSide::Entry;
+  return {Why, Told ? S.Ordering() : nullptr};
+}
+
+TOrderRefusal Check(const TBrenmoorEngine& Engine, const std::string& Record, const std::string& Sender) {
+  return Judge(Engine, Record, Sender).Refusal;
 }
 
 TOrderRefusal Apply(TBrenmoorEngine& Engine, const std::string& Record) {

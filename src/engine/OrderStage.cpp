@@ -1,8 +1,10 @@
 // One impulse on the machine that runs the rules, and its order stage: every queued order
 // record, checked against the user who sent it, becomes the units' orders, the zones' builds
 // and the nations' choices (the rules of each order are in OrderRules.cpp), each effect going
-// out as a change record for the other machines. The order stage draws no random number: the
-// draws of an impulse come in the units' steps and the end-of-impulse stages.
+// out as a change record for the other machines. A record that the rules refuse changes
+// nothing; it is logged with its sender and reason, and a person whose order it was is told.
+// The order stage draws no random number: the draws of an impulse come in the units' steps and
+// the end-of-impulse stages.
 #include <algorithm>
 
 #include "engine/BrenmoorEngine.h"
@@ -21,8 +23,13 @@ void TBrenmoorEngine::OrderStage() {
   // more orders queues them for the next impulse.
   for (const TQueuedOrder& Order : TakeOrders()) {
     ProcessPendingMessages();
-    TOrderRefusal Why = CheckOrder(Order.Record, Order.Sender);
+    const OrderRules::TOrderJudgement Judged = OrderRules::Judge(*this, Order.Record, Order.Sender);
+    TOrderRefusal Why = Judged.Refusal;
     if (Why == TOrderRefusal::None) Why = ApplyOrder(Order.Record);
+    // A person's order that the rules refuse now (the game moved on since the click, or the
+    // record broke a rule) changes nothing; the player hears why, without a dialog in the way.
+    if (Judged.Player && OnOrderRefused)
+      OnOrderRefused(this, Judged.Player, "An order was not carried out: " + std::string(OrderRefusalText(Why)));
     // The log names who sent the order and shows its record printable and cut short: a record
     // comes from the network and may hold any byte, a NUL included, and any length.
     if (Why != TOrderRefusal::None && FLogRefusals)

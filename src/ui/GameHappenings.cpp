@@ -253,6 +253,12 @@ void TGameHappenings::WireMapEvents(TBrenmoorEngine& E) {
 }
 
 void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
+  // An order of a nation played here that the host refused: a news line, no dialog.
+  E.OnOrderRefused = [this](TBrenmoorEngine*, TNation* Player, const std::string& Text) {
+    const std::vector<TNation*>& Local = FHooks.Selection->LocalNations;
+    if (std::find(Local.begin(), Local.end(), Player) == Local.end()) return;
+    TellNotice(TWarNotice{Text, npNone, 0, true}, nullptr);
+  };
   E.OnReinforcement = [this](TBrenmoorEngine*, TZone* Zone) { TellNotice(ReinforcementNotice(Zone->GetName()), nullptr); };
   E.OnUpgradeUnitType = [this](TBrenmoorEngine*, TNation* Nation, TUnitType Type) {
     TellNotice(UnitTypeUpgradeNotice(*Nation, Type), nullptr);
