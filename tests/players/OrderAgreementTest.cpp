@@ -264,3 +264,43 @@ TEST_F(OrderAgreementTest, TheWindowAndTheHostTakeTheSameUnitNames) {
     EXPECT_EQ(G.Engine.CheckOrder(rec::RenameUnit(Army, C.Name), SenderOf(Germany)) == TOrderRefusal::None, C.Given);
   }
 }
+
+// Every zone of two powers routes, by hand and automatically, towards every zone of the map:
+// the entry, the script and the host take the same targets.
+TEST_F(OrderAgreementTest, EveryRoutingTheEntryOrTheScriptGivesTheHostCarriesOutAndNoOther) {
+  G.Zone("Estonia")->SetOwner(USSR);
+  const int Zones = G.Engine.GetZoneCount();
+  int Given = 0;
+  int Refused = 0;
+  for (TNation* N : {Germany, USSR}) {
+    for (int From = 0; From < Zones; ++From) {
+      TBrenmoorZone* S = G.Engine.GetZone(From);
+      if (S->GetOwner() != N || !OrderReach::IsLand(S)) continue;
+      S->SetResources(10.0f);
+      for (const bool Auto : {true, false}) {
+        const std::string Call = Auto ? "OrderAutoRouteResources( " + Z(S) + ", z )" : "OrderRouteResources( " + Z(S) + ", z, 10 )";
+        const TRecords ByScript = Script(N, "for z := 0 to " + IntToStr(Zones - 1) + " do " + Call);
+        for (int To = 0; To < Zones; ++To) {
+          TBrenmoorZone* T = G.Engine.GetZone(To);
+          const std::string Record = Auto ? rec::AutoRoute(From, To) : rec::Route(From, To, 10);
+          SCOPED_TRACE(Record + " " + S->GetName() + " to " + T->GetName());
+          const TRecords ByEntry = EntrySends(N, S, {}, Auto ? omAutoRoute : omRouteResources, T, nullptr, Auto ? 0 : 10);
+          const bool Host = G.Engine.CheckOrder(Record, SenderOf(N)) == TOrderRefusal::None;
+          const bool Scripted = std::find(ByScript.begin(), ByScript.end(), Record) != ByScript.end();
+          // A routing to the zone itself only cancels one: the script and the host give it, the
+          // entry asks for a quantity routed elsewhere.
+          if (!(To == From && !Auto)) {
+            EXPECT_EQ(!ByEntry.empty(), Host);
+          }
+          if (To != From) {
+            EXPECT_EQ(Scripted, Host);
+          }
+          ++(Host ? Given : Refused);
+        }
+      }
+    }
+  }
+  // Both answers occur: the sweep is no empty agreement.
+  EXPECT_GT(Given, 0);
+  EXPECT_GT(Refused, 0);
+}
