@@ -85,6 +85,25 @@ bool MayRaiseBorderDefense(const TBrenmoorZone* Zone, const TBrenmoorZone* Neigh
 
 // --- Targets, loads, convoys and names ---
 
+namespace {
+
+// The step cost's context of the searches (the path unit, every step at 1) put back as found:
+// a rule asked by the host's order stage leaves the game as it was.
+struct TSearchContext {
+  explicit TSearchContext(TBrenmoorEngine& Engine) : FEngine(Engine), FUnit(Engine.GetPathUnit()), FAll(Engine.GetPathAll()) {}
+  ~TSearchContext() {
+    FEngine.SetPathUnit(FUnit);
+    FEngine.SetPathAll(FAll);
+  }
+  TSearchContext(const TSearchContext&) = delete;
+  TSearchContext& operator=(const TSearchContext&) = delete;
+  TBrenmoorEngine& FEngine;
+  TUnit* FUnit;
+  bool FAll;
+};
+
+}  // namespace
+
 namespace OrderReach {
 
 bool MayIntercept(const TUnit* Unit, const TUnit* Target) {
@@ -125,6 +144,7 @@ TBrenmoorZone* ConvoyLaunchZone(const TBrenmoorZone* Zone) {
 
 bool ConvoyReaches(TBrenmoorEngine& Engine, const TBrenmoorZone* From, TBrenmoorZone* To) {
   TBrenmoorZone* Sea = ConvoyLaunchZone(From);
+  const TSearchContext Kept(Engine);
   return Sea && To && IsLand(To) && DockReaches(Engine, Sea, To);
 }
 
@@ -136,6 +156,7 @@ bool MayAutoRoute(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* T
 }
 
 bool MayRouteResources(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
+  const TSearchContext Kept(Engine);
   return From && To && From != To && IsLand(To) && RouteReaches(Engine, From, To);
 }
 
