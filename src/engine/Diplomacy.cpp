@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/DiplomacyRules.h"
+#include "engine/OrderReach.h"
 #include "engine/UnitRules.h"
 #include "foundation/NumberText.h"
 #include "foundation/Rounding.h"
@@ -263,11 +264,9 @@ int TDiplomacyRules::CollectPlayerNames() {
 
 TUnit* TDiplomacyRules::LaunchConvoy(TBrenmoorZone* Zone) {
   if (!Zone || !Zone->GetOwner()) return nullptr;
-  TBrenmoorZone* Place = Zone->GetPortZone();
-  for (int K = 0; K < Zone->NeighbourCount() && !Place; ++K)
-    if (Zone->GetNeighbor(K)->GetSea() != 0) Place = Zone->GetNeighbor(K);
-  // No sea to sail: the resources stay where they are.
-  if (!Place) return nullptr;
+  TBrenmoorZone* Place = OrderReach::ConvoyLaunchZone(Zone);
+  // No sea to sail, or no way by sea into the source: the resources stay where they are.
+  if (!Place || !OrderReach::ConvoyReaches(FEngine, Zone, Zone->GetSupplySource())) return nullptr;
   const std::int32_t Ships = static_cast<std::int32_t>(std::trunc(Zone->GetResources())) / 5;
   if (Ships <= 0) return nullptr;
   const float Resources = static_cast<float>(Zone->GetResources() - Ships * 5.0);

@@ -125,6 +125,7 @@ public:
     for (TOrderType O : Orders) Include(O);
   }
   void Include(TOrderType O) { FBits.set(O); }
+  void Exclude(TOrderType O) { FBits.reset(O); }
   bool Contains(TOrderType O) const { return FBits.test(O); }
   bool Empty() const { return FBits.none(); }
   int Count() const { return static_cast<int>(FBits.count()); }

@@ -148,6 +148,11 @@ std::string_view OrderRefusalText(TOrderRefusal Refusal) {
     case TOrderRefusal::BrokenRoute: return "the route is no chain of neighbours from the unit";
     case TOrderRefusal::NothingLeft: return "nothing would be left of the unit";
     case TOrderRefusal::NoEffect: return "no effect in the order stage";
+    case TOrderRefusal::NotAnEnemyInSight: return "no enemy fleet in sight";
+    case TOrderRefusal::BoardsNothing: return "nothing fits aboard";
+    case TOrderRefusal::NoRoomAboard: return "no room aboard";
+    case TOrderRefusal::NoWay: return "no way leads there";
+    case TOrderRefusal::BadUnitName: return "not a unit name";
   }
   return "unknown reason";
 }

@@ -82,3 +82,96 @@ bool MayRaiseBorderDefense(const TBrenmoorZone* Zone, const TBrenmoorZone* Neigh
 }
 
 }  // namespace OrderReach
+
+// --- Targets, loads, convoys and names ---
+
+namespace {
+
+// The step cost's context of the searches (the path unit, every step at 1) put back as found:
+// a rule asked by the host's order stage leaves the game as it was.
+struct TSearchContext {
+  explicit TSearchContext(TBrenmoorEngine& Engine) : FEngine(Engine), FUnit(Engine.GetPathUnit()), FAll(Engine.GetPathAll()) {}
+  ~TSearchContext() {
+    FEngine.SetPathUnit(FUnit);
+    FEngine.SetPathAll(FAll);
+  }
+  TSearchContext(const TSearchContext&) = delete;
+  TSearchContext& operator=(const TSearchContext&) = delete;
+  TBrenmoorEngine& FEngine;
+  TUnit* FUnit;
+  bool FAll;
+};
+
+}  // namespace
+
+namespace OrderReach {
+
+bool MayIntercept(const TUnit* Unit, const TUnit* Target) {
+  if (!Unit || !Target || Target == Unit || Target->GetKind() != ukNavy) return false;
+  const TBrenmoorZone* At = Target->GetZone();
+  if (!At || !IsSea(At)) return false;
+  const TNation* Side = Unit->GetOwner();
+  if (!Side || (Target->GetOwner() && Target->GetOwner()->IsAlliedWith(Side))) return false;
+  return Target->IsVisibleTo(Side);
+}
+
+bool LoadBoardsAny(const TUnit* Ship, const std::vector<TUnit*>& Units, bool Transport) {
+  // As the load itself counts: a unit that fits goes aboard whole, one that does not has
+  // pieces split off while a piece fits.
+  if (!Ship) return false;
+  const std::int32_t Room = Transport ? Ship->GetTransportRoom() : Ship->GetCarrierRoom();
+  if (Room <= 0) return false;
+  for (const TUnit* U : Units) {
+    if (!U || U == Ship) continue;
+    for (int T = 0; T < UnitTypeCount; ++T) {
+      if (U->GetCount(T) == 0) continue;
+      const std::int32_t Weight = UnitTypes[static_cast<std::size_t>(T)].Weight;
+      if (!Transport || (Weight > 0 && Weight <= Room)) return true;
+    }
+  }
+  return false;
+}
+
+bool MayBaseOnCarrier(const TUnit* Unit) { return Unit && Unit->GetKind() == ukAirForce && Unit->IsCarrierCapable(); }
+
+TBrenmoorZone* ConvoyLaunchZone(const TBrenmoorZone* Zone) {
+  if (!Zone) return nullptr;
+  if (TBrenmoorZone* Port = Zone->GetPortZone()) return Port;
+  for (int K = 0; K < Zone->NeighbourCount(); ++K)
+    if (IsSea(Zone->GetNeighbor(K))) return Zone->GetNeighbor(K);
+  return nullptr;
+}
+
+bool ConvoyReaches(TBrenmoorEngine& Engine, const TBrenmoorZone* From, TBrenmoorZone* To) {
+  TBrenmoorZone* Sea = ConvoyLaunchZone(From);
+  const TSearchContext Kept(Engine);
+  return Sea && To && IsLand(To) && DockReaches(Engine, Sea, To);
+}
+
+bool MayAutoRoute(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
+  if (!From || !To || !IsLand(From)) return false;
+  if (To == From) return true;
+  if (!IsLand(To) || !OwnerAlliedWith(To, From->GetOwner())) return false;
+  return To->IsNeighbour(From) || ConvoyReaches(Engine, From, To);
+}
+
+bool MayRouteResources(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
+  const TSearchContext Kept(Engine);
+  return From && To && From != To && IsLand(To) && RouteReaches(Engine, From, To);
+}
+
+std::optional<std::string> UnitNameRefusal(const std::string& Name) {
+  if (Name.empty()) return "A unit's name cannot be empty";
+  if (Name.size() > MaxUnitNameLength)
+    return "A unit's name cannot be longer than " + std::to_string(MaxUnitNameLength) + " characters";
+  if (Name.find_first_of(";~|#^`%\r\n") != std::string::npos)
+    return "A unit's name cannot hold any of these characters: ; ~ | # ^ ` % or a line break";
+  for (const char C : Name)
+    if (static_cast<unsigned char>(C) < 0x20 || static_cast<unsigned char>(C) == 0x7F)
+      return "A unit's name cannot hold a control character";
+  return std::nullopt;
+}
+
+bool IsValidUnitName(const std::string& Name) { return !UnitNameRefusal(Name); }
+
+}  // namespace OrderReach

@@ -6,7 +6,11 @@
 // and the host's order stage asks them again of every record it receives (OrderRules.cpp),
 // against the game as it stands then, by the rules of the side that wrote the record; each
 // keeps its own texts and its own order of asking.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "sprites/ZoneMap.h"
@@ -80,5 +84,40 @@ bool MayTake(const TUnit* Unit, TOrderType Order);
 bool BorderDefenseAtStrongest(const TBrenmoorZone* Zone, const TBrenmoorZone* Neighbour);
 // The zone may build a level more towards Neighbour: it is a neighbour, and not yet at the strongest.
 bool MayRaiseBorderDefense(const TBrenmoorZone* Zone, const TBrenmoorZone* Neighbour);
+
+}  // namespace OrderReach
+
+// --- Targets, loads, convoys and names ---
+
+namespace OrderReach {
+
+// The unit may intercept the target: a fleet at sea of a side the unit's owner is not allied
+// with, in a zone the owner sees (a submerged submarine of another side is not seen).
+bool MayIntercept(const TUnit* Unit, const TUnit* Target);
+// Loading the units onto the ship (a transport, or a carrier when Transport is false), as many
+// as fit with the rest split off, would put at least one piece aboard.
+bool LoadBoardsAny(const TUnit* Ship, const std::vector<TUnit*>& Units, bool Transport);
+// The air unit may base on a carrier: every type it holds lands on carriers (no bombers).
+bool MayBaseOnCarrier(const TUnit* Unit);
+// The sea zone where the zone's convoys put to sea: its port zone, else its first sea
+// neighbour; nullptr when it has none.
+TBrenmoorZone* ConvoyLaunchZone(const TBrenmoorZone* Zone);
+// A convoy put to sea from the zone reaches To by sea and docks there.
+bool ConvoyReaches(TBrenmoorEngine& Engine, const TBrenmoorZone* From, TBrenmoorZone* To);
+// The zone may send its resources to To on its own in every upkeep: To is the zone itself (the
+// routing cancelled), or a land zone of an ally of its owner beside it, or one its convoys reach.
+bool MayAutoRoute(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To);
+
+// Resources may be routed from the zone to To: another land zone, reached by a way through the
+// sender's side as the routing walks it in every upkeep.
+bool MayRouteResources(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To);
+
+// The longest name a unit may take, in bytes.
+inline constexpr std::size_t MaxUnitNameLength = 60;
+// Why a unit may not take the name: empty, longer than the longest, or holding a character that
+// would break the order or change record (";", "~", "|", "#", "^", "`", "%"), a line break or
+// another control byte. Nothing when the name may be given.
+std::optional<std::string> UnitNameRefusal(const std::string& Name);
+bool IsValidUnitName(const std::string& Name);
 
 }  // namespace OrderReach

@@ -53,6 +53,11 @@ enum class TOrderRefusal {
   BrokenRoute,        // a patrol or recon route that does not start at the unit, or leaves a chain of neighbours
   NothingLeft,        // a division that splits off all the unit holds
   NoEffect,           // an order that the order stage leaves to other steps
+  NotAnEnemyInSight,  // the intercept's target is no fleet of another side that the sender sees
+  BoardsNothing,      // nothing of the units fits into the room left aboard
+  NoRoomAboard,       // the transport or carrier has no room for the whole unit
+  NoWay,              // no way leads there: a routing's, or the convoys' of an automatic routing
+  BadUnitName,        // a name a unit may not take
 };
 
 // A short text of the reason ("" for None), for the host's debug log of refused records.

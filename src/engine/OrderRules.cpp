@@ -432,7 +432,14 @@ R CheckBoard(const TSender& S, TOrderFields& F) {
   // A transport or carrier of an ally takes the sender's units as well as one of its own.
   const bool Friendly = Ship->GetOwner() && U->GetOwner() && Ship->GetOwner()->IsAlliedWith(U->GetOwner());
   if (!Friendly && S.Owns(Ship) != Ok) return R::NotTheSenders;
-  return F.Code() == ordRebaseCarrier ? CarrierRule(S, U, Ship, true) : Ok;
+  if (F.Code() == ordRebaseCarrier) {
+    // Bombers do not land on carriers, and a carrier takes as many planes as it has room for.
+    if (!OrderReach::MayBaseOnCarrier(U)) return R::NotCarrierCapable;
+    return CarrierRule(S, U, Ship, true);
+  }
+  // The whole unit goes aboard: what does not fit is the divide-and-load order's.
+  if (!Ship->GetZone() || !U->GetZone() || !OrderReach::IsSeaNeighbour(Ship->GetZone(), U->GetZone())) return R::NotASeaNeighbour;
+  return Ship->GetTransportRoom() > 0 && U->GetTransportWeight() <= Ship->GetTransportRoom() ? Ok : R::NoRoomAboard;
 }
 
 R ApplyEmbark(TBrenmoorEngine& E, TOrderFields& F) {
@@ -502,8 +509,10 @@ R CheckLoad(const TSender& S, TOrderFields& F) {
     if (U == Ship) return R::NotAShip;
     if (Carrier && U->GetKind() != ukAirForce) return R::NotAnAirUnit;
     if (const R Why = S.Orders(U, Carrier ? ordRebase : ordEmbark); Why != Ok) return Why;
+    if (Carrier && !OrderReach::MayBaseOnCarrier(U)) return R::NotCarrierCapable;
   }
-  return Ok;
+  // A load that puts nothing aboard is no order: it would only split off empty units.
+  return OrderReach::LoadBoardsAny(Ship, Units, !Carrier) ? Ok : R::BoardsNothing;
 }
 
 R ApplyLoad(TBrenmoorEngine& E, TOrderFields& F) {
@@ -523,7 +532,11 @@ R ApplyLoad(TBrenmoorEngine& E, TOrderFields& F) {
 R CheckIntercept(const TSender& S, TOrderFields& F) {
   const TUnit* U = F.Unit();
   if (const R Why = S.Orders(U, ordIntercept); Why != Ok) return Why;
-  return F.Unit() ? Ok : R::NoSuchUnit;
+  const TUnit* Target = F.Unit();
+  if (!Target) return R::NoSuchUnit;
+  // A fleet the sender cannot see is not there for it: an intercept of it would tell what the
+  // sender must not know.
+  return OrderReach::MayIntercept(U, Target) ? Ok : R::NotAnEnemyInSight;
 }
 
 R ApplyIntercept(TBrenmoorEngine& E, TOrderFields& F) {
@@ -589,12 +602,14 @@ R ApplyNothing(TBrenmoorEngine&, TOrderFields&) { return R::NoEffect; }
 // --- Route resources from a zone of the sender's ---
 
 R CheckRoute(const TSender& S, TOrderFields& F) {
-  const TBrenmoorZone* From = F.Zone();
-  const TBrenmoorZone* To = F.Zone();
+  TBrenmoorZone* From = F.Zone();
+  TBrenmoorZone* To = F.Zone();
   const std::int32_t Amount = F.Int();
   if (const R Why = S.Owns(From); Why != Ok) return Why;
   if (!To) return R::NoSuchZone;
-  return F.Fits(Amount) ? Ok : R::OutOfRange;
+  if (!F.Fits(Amount)) return R::OutOfRange;
+  // Resources with no way to go would leave the zone and wait for good.
+  return OrderReach::MayRouteResources(S.Searches(), From, To) ? Ok : R::NoWay;
 }
 
 R ApplyRoute(TBrenmoorEngine& E, TOrderFields& F) {
@@ -615,10 +630,13 @@ R ApplyRoute(TBrenmoorEngine& E, TOrderFields& F) {
 // --- A zone of the sender's and another zone (its supply source, its port zone) ---
 
 R CheckSupplySource(const TSender& S, TOrderFields& F) {
-  const TBrenmoorZone* From = F.Zone();
-  const TBrenmoorZone* To = F.Zone();
+  TBrenmoorZone* From = F.Zone();
+  TBrenmoorZone* To = F.Zone();
   if (const R Why = S.Owns(From); Why != Ok) return Why;
-  return To ? Ok : R::NoSuchZone;
+  if (!To) return R::NoSuchZone;
+  // A source beside the zone, or one its convoys reach: other convoys would never arrive.
+  if (To != From && !OrderReach::OwnerAlliedWith(To, From->GetOwner())) return R::NotAllied;
+  return OrderReach::MayAutoRoute(S.Searches(), From, To) ? Ok : R::NoWay;
 }
 
 R ApplySupplySource(TBrenmoorEngine& E, TOrderFields& F) {
@@ -883,7 +901,10 @@ R ApplyResearch(TBrenmoorEngine& E, TOrderFields& F) {
 
 // --- A unit's name ---
 
-R CheckRename(const TSender& S, TOrderFields& F) { return S.Owns(F.Unit()); }
+R CheckRename(const TSender& S, TOrderFields& F) {
+  if (const R Why = S.Owns(F.Unit()); Why != Ok) return Why;
+  return OrderReach::IsValidUnitName(F.Text()) ? Ok : R::BadUnitName;
+}
 
 R ApplyRename(TBrenmoorEngine& E, TOrderFields& F) {
   TUnit* U = F.Unit();

@@ -8,6 +8,7 @@
 #include "engine/AtomicRules.h"
 #include "engine/DiplomacyRules.h"
 #include "engine/EndOfImpulseRules.h"
+#include "engine/OrderReach.h"
 #include "engine/ReinforcementRules.h"
 #include "engine/ResearchRules.h"
 #include "engine/SupplyRules.h"
@@ -217,7 +218,13 @@ void TReplayRules::UnitSubmerged(TUnit* Unit, TFields& F) {
   Unit->SetSubmerged(Submerge);
 }
 
-void TReplayRules::UnitRenamed(TUnit* Unit, TFields& F) { FEngine.RenameUnit(Unit, F.Text()); }
+void TReplayRules::UnitRenamed(TUnit* Unit, TFields& F) {
+  // A name no player may give (too long, or with control bytes) would be copied to every
+  // machine and into every saved game.
+  const std::string Name = F.Text();
+  if (!OrderReach::IsValidUnitName(Name)) return Drop("the unit's name is not one a unit may take");
+  FEngine.RenameUnit(Unit, Name);
+}
 
 // --- Lists of units ---
 

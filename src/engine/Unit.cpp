@@ -434,7 +434,9 @@ void TUnit::ChangeTallies(int Sign) {
 
 void TUnit::MoveToZone(TBrenmoorZone* Zone, TMoveMode Mode) {
   if (!Zone || !FZone) return;
-  if (FKind == ukNavy && Zone->GetSea() == 0 && (FZone->GetSea() == 0 || FOrder != ordDock)) return;
+  // A fleet goes ashore only into the port it docks in, from the sea: any other land zone on
+  // its way would strand it there with its cargo.
+  if (FKind == ukNavy && Zone->GetSea() == 0 && (FZone->GetSea() == 0 || FOrder != ordDock || Zone != FDestinationZone)) return;
   TBrenmoorZone* Old = FZone;
   // Leaving and entering: a move into the zone it stands in rejoins at the end of its units.
   std::unique_ptr<TUnit> Self = Old->ReleaseUnit(this);

@@ -2,7 +2,7 @@
 // the nearest-enemy search, the brain's private data, random numbers, the version check,
 // script output and chat.
 //
-// An order function makes its checks and then writes one order record, exactly as the rules'
+// An order function makes its checks (the rules the host judges the record by) and then writes one order record, exactly as the rules'
 // order stage reads it (code ";" then each field followed by ";"; units by identifier, zones
 // and nations by index), into the order sink. A failed check ends the function silently and
 // the script goes on; an invalid index ends the run with a script error.
@@ -172,7 +172,8 @@ void OrderUnitIntercept(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordIntercept);
   if (!U) return;
   TUnit* Target = M.UnitArgument(A, 1);
-  if (Target->GetKind() != ukNavy) return;
+  // A fleet of another side, at sea, that the player sees.
+  if (!OrderReach::MayIntercept(U, Target)) return;
   Issue(M, ordIntercept, U->ID, Target->ID);
 }
 
@@ -241,6 +242,8 @@ void OrderUnitRebaseCarrier(TModule& M, const TArgList& A, TValue&) {
   TUnit* U = OwnUnitFor(M, A, ordRebase);
   if (!U) return;
   TUnit* Carrier = M.UnitArgument(A, 1);
+  // Bombers do not land on carriers.
+  if (!OrderReach::MayBaseOnCarrier(U)) return;
   TBrenmoorZone* CZ = Carrier->GetZone();
   if (!CZ || !U->GetZone() || !WithinReach(M, CZ, U->GetZone(), U->GetRange())) return;
   const std::int32_t Room = Carrier->GetCarrierRoom();
@@ -263,12 +266,16 @@ void OrderUnitEmbarkAll(TModule& M, const TArgList& A, TValue&) {
   TNation* Player = M.Player();
   ChargeZoneUnits(M, Z);
   std::string Text;
+  std::vector<TUnit*> Units;
   for (int I = 0; I < Z->GetUnitCount(); ++I) {
-    const TUnit* Unit = Z->GetUnit(I);
-    if (Unit->GetOwner() && Unit->GetOwner()->IsAlliedWith(Player) && MayTake(Unit, ordEmbark))
+    TUnit* Unit = Z->GetUnit(I);
+    if (Unit->GetOwner() && Unit->GetOwner()->IsAlliedWith(Player) && MayTake(Unit, ordEmbark)) {
       Text += IntToStr(Unit->ID) + "#";
+      Units.push_back(Unit);
+    }
   }
-  if (Text.empty()) return;
+  // A load that would put nothing aboard is no order.
+  if (Text.empty() || !OrderReach::LoadBoardsAny(Transport, Units, true)) return;
   Issue(M, ordEmbarkDivide, Z->GetIndex(), Transport->GetZone()->GetIndex(), Transport->ID, Text);
 }
 
@@ -291,6 +298,9 @@ void OrderRouteResources(TModule& M, const TArgList& A, TValue&) {
   TBrenmoorZone* Source = M.CurrentZone;
   TBrenmoorZone* Target = M.ValidZoneArgument(A, 1);
   if (Target == Source || !OwnerAlliedWith(Target, M.Player())) return;
+  // Resources with no way to the target would leave the zone and wait for good.
+  M.Charge(M.PathSearchSteps());
+  if (!OrderReach::MayRouteResources(M.Engine(), Source, Target)) return;
   // Nothing or less than nothing routed would make resources.
   std::int64_t Amount = TModule::IntArg(A, 2);
   if (Amount <= 0) return;
@@ -304,7 +314,10 @@ void OrderAutoRouteResources(TModule& M, const TArgList& A, TValue&) {
   if (!M.OwnZoneArgument(A, 0)) return;
   TBrenmoorZone* Source = M.CurrentZone;
   TBrenmoorZone* Target = M.ValidZoneArgument(A, 1);
-  if (!OwnerAlliedWith(Target, M.Player())) return;
+  if (Target != Source && !OwnerAlliedWith(Target, M.Player())) return;
+  // A zone beside, or one the zone's convoys reach by sea: other convoys would never arrive.
+  M.Charge(M.PathSearchSteps());
+  if (!OrderReach::MayAutoRoute(M.Engine(), Source, Target)) return;
   Issue(M, ordAutoRoute, Source->GetIndex(), Target->GetIndex());
 }
 

@@ -143,6 +143,11 @@ TOrderStep TOrderEntry::Leave(std::vector<std::string> Records) {
   return Step;
 }
 
+bool TOrderEntry::AllMayTake(TOrderType Order) const {
+  return !FSelection->Units.empty() && std::all_of(FSelection->Units.begin(), FSelection->Units.end(),
+                                                   [Order](const TUnit* Unit) { return OrderReach::MayTake(Unit, Order); });
+}
+
 bool TOrderEntry::MayAttack(const TBrenmoorZone* Zone) const { return OrderReach::MayAttack(FSelection->CurrentNation, Zone); }
 
 std::string TOrderEntry::InvasionRefusal(const TBrenmoorZone* Zone) const {
@@ -177,7 +182,8 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
     return {};
   case omMove:
     if (OrderReach::MoveReaches(*FEngine, U0, Z)) return Leave(EachUnit(ordMove, Z));
-    if (IsLandNeighbour(Z, S) && MayAttack(Z) && !S->GetEmbattled()) {
+    // Only units that can invade (armies, not fleets) are asked whether to.
+    if (IsLandNeighbour(Z, S) && MayAttack(Z) && !S->GetEmbattled() && AllMayTake(ordInvade)) {
       TOrderStep Step;
       Step.Question = "Invade " + Z->GetName() + "?";
       Step.YesRecords = EachUnit(ordInvade, Z);
@@ -197,7 +203,9 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
     std::vector<TUnit*> Targets;
     for (int I = 0; I < Z->GetUnitCount(); ++I) {
       TUnit* T = Z->GetUnit(I);
-      if (Embark ? (T->GetKind() == ukNavy && AlliedOwners(T, Side)) : !AlliedOwners(T, Side)) Targets.push_back(T);
+      // Only what the player sees is offered for an intercept: a fleet it cannot see would
+      // tell it what it must not know, and the host would refuse the order.
+      if (Embark ? (T->GetKind() == ukNavy && AlliedOwners(T, Side)) : OrderReach::MayIntercept(U0, T)) Targets.push_back(T);
     }
     return OfferTargets(std::move(Targets),
                         Embark ? "There are no friendly Fleets in this Zone" : "There are no enemy Fleets in this Zone");
@@ -232,13 +240,12 @@ TOrderStep TOrderEntry::ZoneClick(TBrenmoorZone* Z) {
       return Step;
     }
     if (!IsLand(Z) || Z == S) return Refuse("This is not a Friendly Land Zone");
-    if (!OrderReach::RouteReaches(*FEngine, Z, S)) return Refuse("Unit cannot reach the Destination Zone");
+    if (!OrderReach::MayRouteResources(*FEngine, S, Z)) return Refuse("Unit cannot reach the Destination Zone");
     return Leave({OrderRecord::OrderText(ordRoute, S->GetIndex(), Z->GetIndex(), FRouteQuantity)});
   }
   case omAutoRoute: {
-    const bool Target = Z == S || (IsLand(Z) && OwnerAlliedWith(Z, S->GetOwner()) &&
-                                   (Z->IsNeighbour(S) || (Z->IsCoastal() && S->IsCoastal())));
-    if (!Target) return Refuse("This is not an Adjacent Friendly Land Zone");
+    // A zone beside, or one that the zone's convoys reach by sea and dock in.
+    if (!OrderReach::MayAutoRoute(*FEngine, S, Z)) return Refuse("This is not an Adjacent Friendly Land Zone");
     return Leave({OrderRecord::OrderText(ordAutoRoute, S->GetIndex(), Z->GetIndex())});
   }
   case omBorderDefense: {
@@ -321,6 +328,9 @@ TOrderStep TOrderEntry::TargetClick(TUnit* T) {
   case omEmbark: {
     std::int32_t Weight = 0;
     for (const TUnit* Unit : FSelection->Units) Weight += Unit->GetTransportWeight();
+    // Dividing is offered only when a piece of the selection fits into the room left.
+    if (Weight > T->GetTransportRoom() && T->GetTransportRoom() > 0 && !OrderReach::LoadBoardsAny(T, FSelection->Units, true))
+      return Refuse("None of these troops fit into the room left on this Fleet's Transports");
     return FitTarget(T, Weight, T->GetTransportRoom(), ordEmbarkDivide, "Divide this Unit and board as many troops as possible?",
                      "The Transports in this Fleet are already full", true);
   }
@@ -369,13 +379,6 @@ TOrderStep TOrderEntry::Proceed(TUnit* T) {
   return Leave(std::move(Records));
 }
 
-std::optional<std::string> UnitNameRefusal(const std::string& Name) {
-  if (Name.empty()) return "A unit's name cannot be empty";
-  if (Name.find_first_of(";~|#^`%\r\n") != std::string::npos)
-    return "A unit's name cannot hold any of these characters: ; ~ | # ^ ` % or a line break";
-  return std::nullopt;
-}
-
 std::vector<std::string> TOrderEntry::EachUnitAlone(int Code) const {
   std::vector<std::string> Records;
   for (const TUnit* Unit : FSelection->Units) Records.push_back(OrderRecord::OrderText(static_cast<TOrderType>(Code), Unit->ID));
@@ -416,7 +419,8 @@ TDirectStep TOrderEntry::Direct(TDirectOrder Order, std::int32_t Depth) const {
     if (S) Step.Records = EachUnit(ordRebase, S);
     break;
   case doAtomic:
-    if (S && FSelection->CurrentNation) Step.Records.push_back(OrderRecord::OrderText(ordAtomicBomb, Nation, Zone));
+    // The atomic bombs fall when the bomb order is carried out; the order stage has nothing
+    // to do for an atomic order of its own, so none is sent (the panel offers no button).
     break;
   case doReturnToBase:
     Step.Records = EachUnitAlone(ordReturnToBase);

@@ -145,6 +145,8 @@ private:
   TOrderStep OfferTargets(std::vector<TUnit*> Targets, const char* NoneText);
   // The current nation may attack the zone.
   bool MayAttack(const TBrenmoorZone* Zone) const;
+  // Every selected unit can take the order now (none selected: false).
+  bool AllMayTake(TOrderType Order) const;
   TUnit* FirstUnit() const { return FSelection->Units.empty() ? nullptr : FSelection->Units.front(); }
 
   TBrenmoorEngine* FEngine;
@@ -160,10 +162,8 @@ private:
   enum TRebaseBases : std::uint8_t { rbLand, rbLandAndCarriers } FRebaseBases = rbLand;
 };
 
-// Why a unit may not take the name a player typed: empty, or holding a character that would
-// break the order record (";", "~", "|", "#", "^", "`", "%" or a line break). Nothing when the
-// name may go into order 39.
-std::optional<std::string> UnitNameRefusal(const std::string& Name);
+// Why a unit may not take the name a player typed (the rule the host and the replay apply too).
+using OrderReach::UnitNameRefusal;
 
 // What renaming Unit to the name a player typed comes to: order 39 with the unit and the name,
 // nothing when the name is unchanged, or the refusal of a name the record cannot carry.

@@ -110,6 +110,9 @@ TUnitPanel UnitPanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
       P.Allowed = TOrderSet();
     }
   }
+  // The atomic bombs fall when a bomb order is carried out: an atomic order of its own would
+  // do nothing, so its button is not offered.
+  P.Allowed.Exclude(ordAtomicBomb);
   P.AimRockets = Zone.GetRocketSite() && PlayedHere(Zone.GetOwner());
   if (!Selected.empty()) {
     P.Divide = Selected.size() == 1 && Local && Selected.front()->CanTakeOrder().Contains(ordDivide);

@@ -278,6 +278,7 @@ TEST(LongGameTest, AnArmyInTheHoldOfADockedFleetThatEmbarksOnAnotherLeavesTheFir
     TUnit* Fleet = W.UnitIn(kit::kzNorthSea, 0, ukNavy);
     ASSERT_GT(Fleet->GetBoardedCount(), 0);
     Fleet->SetOrder(ordDock);
+    Fleet->SetDestinationZone(W.Z(kit::kzAlba));
     Fleet->MoveToZone(W.Z(kit::kzAlba), mmReplay);
     Fleet->SetOrder(ordNone);
     W.MakeUnit(0, ukNavy, kit::kzNorthSea, {{utTransport, 3}});

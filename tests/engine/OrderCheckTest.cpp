@@ -42,6 +42,11 @@ const std::vector<TCheckRow>& CheckRows() {
   const auto AnnArmy = [](TKitWorld& W) { W.MakeUnit(0, ukArmy, kzAlba, {{utInfantry, 1}}); };  // 12
   const auto BobArmy = [](TKitWorld& W) { W.MakeUnit(2, ukArmy, kzAlba, {{utInfantry, 1}}); };  // 12
   const auto OnStrike = [](TKitWorld& W) { W.Engine().ApplyOrder("13;1;1;"); };
+  // Freedonia's ship 7 joins Albion's side and sails into the North Sea, off Alba.
+  static const auto AlliedShipOffAlba = [](TKitWorld& W) {
+    W.N(2)->SetAlliance("Allies");
+    W.Engine().GetUnitByID(7)->MoveToZone(W.Z(kzNorthSea), mmReplay);
+  };
   static const std::vector<TCheckRow> Rows = {
       // Whose unit, zone and nation.
       {"her own army", nullptr, "1;0;0;", "Ann", Given},
@@ -64,7 +69,8 @@ const std::vector<TCheckRow>& CheckRows() {
       {"diplomacy with no actions left needs no target", [](TKitWorld& W) { W.N(0)->SetDiplomaticActions(0); }, "27;0;", "Ann", Given},
       {"rockets of the minor's site by the host", nullptr, "32;5;5;", "Host", Given},
       {"rockets of another's site", nullptr, "32;1;5;", "Ann", R::NotTheSenders},
-      {"routes from her zone", nullptr, "17;0;1;5;", "Ann", Given},
+      {"routes from her zone", [](TKitWorld& W) { W.Z(kzBrae)->SetOwner(W.N(0)); }, "17;0;1;5;", "Ann", Given},
+      {"routes into an enemy's zone", nullptr, "17;0;1;5;", "Ann", R::NoWay},
       {"routes from another's zone", nullptr, "17;0;1;5;", "Bob", R::NotTheSenders},
       // What the unit can do now.
       {"fighters cannot bombard", nullptr, "23;1;1;", "Ann", R::CannotTakeOrder},
@@ -113,7 +119,14 @@ const std::vector<TCheckRow>& CheckRows() {
       {"embark and divide another's army", BobArmy, "36;0;2;4;12#;", "Ann", R::NotTheSenders},
       {"embark and divide onto another's ship", nullptr, "36;0;2;7;0#;", "Ann", R::NotTheSenders},
       {"embark on another's ship", nullptr, "7;0;0;7;", "Ann", R::NotTheSenders},
-      {"embark on an ally's ship", [](TKitWorld& W) { W.N(2)->SetAlliance("Allies"); }, "7;0;0;7;", "Ann", Given},
+      {"embark on an ally's ship",
+       [](TKitWorld& W) {
+         AlliedShipOffAlba(W);
+         W.Engine().GetUnitByID(7)->SetCount(utTransport, 50);
+       },
+       "7;0;0;7;", "Ann", Given},
+      {"embark on an ally's ship without room", AlliedShipOffAlba, "7;0;0;7;", "Ann", R::NoRoomAboard},
+      {"embark on an ally's ship far away", [](TKitWorld& W) { W.N(2)->SetAlliance("Allies"); }, "7;0;0;7;", "Ann", R::NotASeaNeighbour},
       {"land wings on the carrier", nullptr, "37;0;2;4;1#;", "Ann", Given},
       {"land wings where the carrier is not", nullptr, "37;0;0;4;1#;", "Ann", R::NotTheCarriersZone},
       {"land an army on the carrier", nullptr, "37;0;2;4;1#0#;", "Ann", R::NotAnAirUnit},

@@ -51,6 +51,27 @@ TEST(OrderReachTest, EachRuleAnswersAsTheOrdersNeedIt) {
          return RouteReaches(W.Engine(), W.Z(kzAlba), W.Z(kzBrae));
        },
        true},
+      // Resources go on their own to a zone beside, or to one the convoys reach by sea.
+      {"auto-route: to itself, cancelling", [](TKitWorld& W) { return MayAutoRoute(W.Engine(), W.Z(kzAlba), W.Z(kzAlba)); }, true},
+      {"auto-route: across the sea to a coast of its own",
+       [](TKitWorld& W) {
+         W.Z(kzHale)->SetOwner(W.N(0));
+         return MayAutoRoute(W.Engine(), W.Z(kzAlba), W.Z(kzHale));
+       },
+       true},
+      {"auto-route: inland, where no convoy docks",
+       [](TKitWorld& W) {
+         W.Z(kzFerro)->SetOwner(W.N(0));
+         return MayAutoRoute(W.Engine(), W.Z(kzAlba), W.Z(kzFerro));
+       },
+       false},
+      {"auto-route: to an enemy's coast", [](TKitWorld& W) { return MayAutoRoute(W.Engine(), W.Z(kzAlba), W.Z(kzBrae)); }, false},
+      {"route: across the sea, no way over land",
+       [](TKitWorld& W) {
+         W.Z(kzHale)->SetOwner(W.N(0));
+         return MayRouteResources(W.Engine(), W.Z(kzAlba), W.Z(kzHale));
+       },
+       false},
       // Air ranges and the rockets count the zones on the way.
       {"range: two zones within two", [](TKitWorld& W) { return WithinRange(W.Z(kzAlba), W.Z(kzDunmore), 2); }, true},
       {"range: two zones within one", [](TKitWorld& W) { return WithinRange(W.Z(kzAlba), W.Z(kzDunmore), 1); }, false},

@@ -99,47 +99,47 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0x41012d1b087ec53fULL, 0x70ca5a1612e7f7a4ULL},
-                                       {99, 0xc7c5c94714d804d0ULL, 0x3e5f0b6d42bd3b1dULL},
-                                       {149, 0x62c58ba06ebbeadfULL, 0x8de426f017f44c17ULL},
-                                       {199, 0xdbf3fcfeeda3723eULL, 0x46f06751acd4503bULL},
-                                       {249, 0xd4f09445add5dbfdULL, 0x35772d4d248ac213ULL},
-                                       {299, 0xa1f37a33d63bdc68ULL, 0xa27c7f591267a3d2ULL},
-                                       {349, 0x04706ea404a29b07ULL, 0x84414acf6a5a823eULL},
-                                       {399, 0xdb249b77ce133533ULL, 0x4ad5e5ca7202f1a3ULL},
-                                       {449, 0x14d542d147584153ULL, 0xcd12a0afc54d2b8dULL},
-                                       {499, 0xa98f7d084c05d153ULL, 0x7b166ef4efe6b8d1ULL},
-                                       {549, 0x6182ede55f9bc21fULL, 0xe7974c9aef43a4a8ULL},
-                                       {599, 0x5305436f7fd990bfULL, 0xd756cd4e9db17c1bULL},
+                                       {49, 0x7067b8d446e2915dULL, 0x017c589dc955c024ULL},
+                                       {99, 0xb111d592c26fa1c5ULL, 0xdf25204797d29fd5ULL},
+                                       {149, 0x90f8735fc6d6ec1cULL, 0x6ed084721b9627aeULL},
+                                       {199, 0x26c3e934c025ecb1ULL, 0x07c42b1fa1f123f7ULL},
+                                       {249, 0xa7c216f08d0256f0ULL, 0x7e51d9da3015719bULL},
+                                       {299, 0xfdaa30d041af6c4eULL, 0xe98caa32cbe149c8ULL},
+                                       {349, 0xb029f01df016e9d4ULL, 0x6d0374d958469284ULL},
+                                       {399, 0xc24c317440a515a5ULL, 0x28364247294f44a7ULL},
+                                       {449, 0x90803565ceb1ae07ULL, 0x5fd2f672824dc3e6ULL},
+                                       {499, 0xfd615567dc0a5bdeULL, 0x93b39ee2ee90ec82ULL},
+                                       {549, 0x73a2ba57eedeae3aULL, 0x8a981a4709bfd3d8ULL},
+                                       {599, 0x1646d38e40d8aa98ULL, 0xadda4f6e7f568912ULL},
                                    });
 }
 
 TEST(RecordedGamesTest, TheSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TGridMachine>(1077, 55, 20, 5,
                                {
-                                   {49, 0xdd8ffc9ab671c2d2ULL, 0x5500fd9c70f7cc8eULL},
-                                   {99, 0x013eb574a5fac21fULL, 0x50c7793ac8979443ULL},
-                                   {149, 0x54ee9dba9b4e5c9eULL, 0x261be9a5294325c4ULL},
-                                   {199, 0xbb81bb790d22a36cULL, 0x29b2dcbebd293f46ULL},
-                                   {249, 0xd2ac32db4a69cdafULL, 0x8ca7927e2b05a8bdULL},
-                                   {299, 0x71451856417c4754ULL, 0x7402939f2c64241fULL},
-                                   {349, 0xcf67a3f071e6ed4fULL, 0x75c2ce5ad2b27a0bULL},
-                                   {399, 0x5102db7ab9013d14ULL, 0x91d66f16dc8a86c1ULL},
-                                   {449, 0x2ed4e7549a62ac26ULL, 0x85fd7f12bd2514bdULL},
+                                   {49, 0x18106fd60e7f6304ULL, 0x7ddf4b0c5c01a836ULL},
+                                   {99, 0x1d12bc0e973aedcbULL, 0xb5e326be645814efULL},
+                                   {149, 0xc4ed9960333ea386ULL, 0x8bb61bcc46145a14ULL},
+                                   {199, 0x14c97120a6d2dcfbULL, 0xcff4cc7d82d02fa2ULL},
+                                   {249, 0xb55d1af690c055e8ULL, 0x9cc0b792000fc05cULL},
+                                   {299, 0x8ce960346371741eULL, 0x1c9c96528d49c9daULL},
+                                   {349, 0xc2f3e8bb7cad0910ULL, 0x08812b06f26cb67bULL},
+                                   {399, 0x0140228494b2a173ULL, 0xa4474ae7921c5732ULL},
+                                   {449, 0x25c13230f40f90b8ULL, 0x8313cd6f1590e421ULL},
                                });
 }
 
 TEST(RecordedGamesTest, TheCrowdedSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TCrowdedGridMachine>(1941, 66, 20, 5,
                                       {
-                                          {29, 0x0310d16509230ca4ULL, 0x6008198789faf7e3ULL},
-                                          {59, 0xdd86db5feda15c97ULL, 0xdbdf8a2bd1f290caULL},
-                                          {89, 0x3385c4a526000393ULL, 0xac4fedf3c023f00dULL},
-                                          {119, 0xa3f92fc610517e72ULL, 0x7f909e82ef4edf46ULL},
-                                          {149, 0xdd602a0d4583ac30ULL, 0xfb0dd6033f31cd4aULL},
-                                          {179, 0x448ff0002803e230ULL, 0x97779dc501689b32ULL},
-                                          {209, 0x67a8f07431b6d739ULL, 0xc3115602ac5062a7ULL},
-                                          {239, 0xf970970ba70e5742ULL, 0xb6432c6c6b55fa51ULL},
+                                          {29, 0x619c11aa4e323bbbULL, 0x681cd5273f2c00cbULL},
+                                          {59, 0x8880f19058e981ccULL, 0x5e4e3895b234d06aULL},
+                                          {89, 0xae30fca654d60b0dULL, 0x53e0ee9dfaff958cULL},
+                                          {119, 0x419cf0f198b13f2dULL, 0x77fb23271d0f35c0ULL},
+                                          {149, 0xc215b68cc67469f8ULL, 0xac52981798098f9aULL},
+                                          {179, 0x9bb174b2695d8ffdULL, 0xb0a3c253bcc1f9baULL},
+                                          {209, 0xcc4f88dfd477ec06ULL, 0xc7179faacd86b3a6ULL},
+                                          {239, 0x6fe3e4a34d019e02ULL, 0xbf2de61c75594fe0ULL},
                                       });
 }
 

@@ -243,6 +243,8 @@ TEST_F(ReplayTest, RecordsNoHostWritesAreDroppedWithANote) {
       Change(chUnitSubmerged, Mixed->ID, true),           // destroyers under water
       Change(chNationConquered, 1, 1, -1, true, ""),      // a nation conquering itself
       Change(chAtomicBomb, 1, kzAlba, A, 5, 1, 1),        // Albion's army bombing for Ruritania
+      Change(chUnitRenamed, A, std::string(100000, 'x')), // a name no player may give: too long
+      Change(chUnitRenamed, A, std::string("Bell\a")),    // or with a control byte
   };
   for (const std::string& Record : Dropped) EXPECT_NO_THROW(E.ApplyStateChange(Record)) << Record;
   ASSERT_EQ(Notes.size(), Dropped.size());

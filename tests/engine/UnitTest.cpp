@@ -151,10 +151,14 @@ TEST_F(UnitTest, MovingCarriesTheTalliesTheCargoAndTheRecord) {
   EXPECT_EQ(Sink.Records, (std::vector<std::string>{"0;3;3;", "0;2;3;"}));
   ExpectTalliesHold();
 
-  // A fleet does not sail onto land unless it docks, and never from land to land.
+  // A fleet does not sail onto land unless it docks there, and never from land to land.
   Transports->MoveToZone(Z(zDunmore), mmReplay);
   EXPECT_EQ(Transports->GetZone(), Z(zChannel));
   Transports->SetOrder(ordDock);
+  Transports->SetDestinationZone(Z(zFerro));
+  Transports->MoveToZone(Z(zDunmore), mmReplay);
+  EXPECT_EQ(Transports->GetZone(), Z(zChannel)) << "not the port it docks in";
+  Transports->SetDestinationZone(Z(zDunmore));
   Transports->MoveToZone(Z(zDunmore), mmReplay);
   EXPECT_EQ(Transports->GetZone(), Z(zDunmore));
   Transports->MoveToZone(Z(zBrae), mmReplay);

@@ -207,8 +207,8 @@ const TOrderCase OrderCases[] = {
      }},
     {"RouteLowersTheAmountToTheWholeResources", 0,
      [](auto& F, auto&) {
-       AlbionHoldsHale(F);
-       return std::pair{std::string("OrderRouteResources(0, 7, 100)"), std::vector<std::string>{"17;0;7;12;"}};
+       F.World.Z(kzBrae)->SetOwner(F.World.N(0));
+       return std::pair{std::string("OrderRouteResources(0, 1, 100)"), std::vector<std::string>{"17;0;1;12;"}};
      },
      [](auto& F, auto& U) {
        (void)F, (void)U;
@@ -349,6 +349,31 @@ INSTANTIATE_TEST_SUITE_P(Orders, TOrderTable, ::testing::ValuesIn(OrderCases),
 
 // Scripts whose orders fail a check: nothing is issued and the run goes on.
 const TOrderCase RefusedCases[] = {
+    // Hale lies across the Channel: resources sent there would leave Alba and wait for good.
+    {"RouteWithNoWay", 0,
+     [](auto& F, auto&) {
+       AlbionHoldsHale(F);
+       return std::pair{std::string("OrderRouteResources(0, 7, 100)"), std::vector<std::string>{}};
+     }},
+    // Ferro lies inland beyond Dunmore: no convoy from the North Sea docks there.
+    {"AutoRouteNoConvoyReaches", 0,
+     [](auto& F, auto&) {
+       F.World.Z(kzFerro)->SetOwner(F.World.N(0));
+       return std::pair{std::string("OrderAutoRouteResources(0, ") + IntToStr(kzFerro) + ")", std::vector<std::string>{}};
+     }},
+    {"BombersOntoACarrier", 0,
+     [](auto& F, auto& U) {
+       TUnit* Bombers = F.World.MakeUnit(0, ukAirForce, kzAlba, {{utBomber, 1}});
+       return std::pair{"OrderUnitRebaseCarrier(" + F.I(Bombers) + ", " + F.I(U.Fleet) + ", false); " +
+                            "OrderUnitRebaseCarrier(" + F.I(Bombers) + ", " + F.I(U.Fleet) + ", true)",
+                        std::vector<std::string>{}};
+     }},
+    // A fleet of its own side, and one submerged out of the player's sight.
+    {"InterceptNoEnemyInSight", 2,
+     [](auto& F, auto& U) {
+       TUnit* Own = F.World.MakeUnit(2, ukNavy, kzChannel, {{utCruiser, 1}});
+       return std::pair{"OrderUnitIntercept(" + F.I(U.Destroyers, 2) + ", " + F.I(Own, 2) + ")", std::vector<std::string>{}};
+     }},
     {"AnotherNationsUnit", 0,
      [](auto& F, auto& U) {
        return std::pair{"OrderUnitMove(" + F.I(U.RuriArmy) + ", 0); OrderUnitDividePct(" + F.I(U.RuriArmy) + ", 50)",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/UpkeepRules.h"
 #include "engine/kit/Records.h"
 #include "foundation/NumberText.h"
 #include "screens/OrderEntry.h"
@@ -175,6 +176,7 @@ TEST_F(OrderEntryTest, AFleetInterceptsAnEnemyFleetInASeaZone) {
   EXPECT_TRUE(Step.HideTargets);
   ExpectRefused(Click("Baltic Sea"), "There are no enemy Fleets in this Zone", Entry, omIntercept);
   TUnit* Enemy = G.MakeUnit("United Kingdom", ukNavy, "Baltic Sea", {{utCruiser, 1}});
+  G.Engine.Upkeep().UpdateVisibility(0);
   ExpectSent(Click("Baltic Sea"), {rec::Intercept(Fleet, Enemy)}, Entry);
 }
 
@@ -400,7 +402,7 @@ TEST_F(OrderEntryTest, TheDirectOrdersGiveTheirRecordsAtOnceForTheSelection) {
       {doMerge, {rec::Merge(B, rec::Units({A, F}))}, false, false},
       {doConsolidate, {rec::Merge(B, Armies), rec::Merge(B, Airs)}, false, false},
       {doBaseHere, {rec::Rebase(A, B), rec::Rebase(F, B)}, false, true},
-      {doAtomic, {rec::AtomicBomb(Germany, B)}, false, false},
+      {doAtomic, {}, false, false},  // the bombs fall with the bomb order: nothing to send
       {doReturnToBase, {rec::ReturnToBase(A), rec::ReturnToBase(F)}, true, false},
       {doBuildConvoys, {rec::BuildUnit(B, ukNavy, rec::Counts({{utMerchantShip, 7}}))}, true, false},
       {doBuildFactory, {rec::BuildFactory(B)}, true, false},

@@ -97,6 +97,14 @@ TEST_F(PanelRulesGameTest, TheOrderButtonsAreThoseEverySelectedUnitAllowsAndNone
   // A foreign unit listed first is overridden by the first own unit.
   EXPECT_EQ(UnitPanelState(G.Engine, *Berlin, {Foreign, Army}, Germany).Allowed, Army->CanTakeOrder());
 
+  // Atomic bombers on a bomb mission drop their bombs with it: no atomic button of its own.
+  TUnit* Atomic = G.MakeUnit("Germany", ukAirForce, "Berlin", {{utAtomicBomber, 1}});
+  Atomic->SetOrder(ordBomb);
+  ASSERT_TRUE(Atomic->CanTakeOrder().Contains(ordAtomicBomb));
+  P = UnitPanelState(G.Engine, *Berlin, {Atomic}, Germany);
+  EXPECT_FALSE(P.Allowed.Contains(ordAtomicBomb));
+  EXPECT_TRUE(P.Allowed.Contains(ordReturnToBase));
+
   // Two armies of the current nation may be consolidated, unless one carries others.
   G.MakeUnit("Germany", ukArmy, "Berlin", {{utInfantry, 1}});
   EXPECT_TRUE(UnitPanelState(G.Engine, *Berlin, {}, Germany).Consolidate);
