@@ -172,12 +172,12 @@ int main(int argc, char** argv) {
     ++Net;
     for (auto& C : Clients) C->Send("LOGIN|owner|Brenmoor|guess");
     int Checked = 0, Refused = 0, Other = 0;
-    std::map<std::string, int> Refusals;
+    std::map<std::string, int> Refusals;  // the lines refused unchecked, and (others) as they came
     for (auto& C : Clients) {
       const std::string A = C->LoginAnswer();
       if (A == "LOGIN|FAIL|Unknown user name or wrong password") ++Checked;
       else if (A.rfind("LOGIN|FAIL|", 0) == 0) ++Refused, ++Refusals[A.substr(11)];
-      else ++Other;
+      else ++Other, ++Refusals["(" + A.substr(0, 70) + ")"];
     }
     Clients.clear();
     TClient Owner(Ctx, Address(Net++, 0), Port);
