@@ -8,7 +8,9 @@
 //     from 200);
 //  2. a crowd of 100 addresses opening idle TLS connections without pause for S seconds: the
 //     connections it made, and how many of 10 players, each connecting from an address of its
-//     own during the crowd and logging in at once, got in.
+//     own during the crowd and logging in at once, got in;
+//  3. the same with a crowd making new accounts without pause: the accounts made, the log lines
+//     written, and the players who got in.
 //
 //   bench_lobby_crowd [--seconds S] [--hash-cost N]
 #include <arpa/inet.h>
@@ -223,6 +225,36 @@ int main(int argc, char** argv) {
   std::printf("crowd of 100 addresses for %d s: %ld idle TLS connections made (%ld failed), %ld log lines; players logged in: %d of 10\n",
               Seconds, Made.load(), Failed.load(), LogLines - LogBefore, In);
   for (const std::string& A : Answers) std::printf("    %s\n", A.c_str());
+
+  // 3. A crowd of 100 addresses making accounts without pause, with the ten players logging in
+  // during it.
+  Stop = false;
+  std::atomic<long> Accounts{0}, Refused{0};
+  std::vector<std::thread> Makers;
+  for (int T = 0; T < 4; ++T)
+    Makers.emplace_back([&, T] {
+      for (int N = 0; !Stop; ++N) {
+        const int A = T * 25 + N % 25;
+        TClient C(Ctx, Address(150, A), Port, 5);
+        const std::string Name = "m" + std::to_string(T) + "x" + std::to_string(N);
+        C.Send("LOGINNEW|" + Name + "|Brenmoor|" + Name + Record("pw"));
+        (C.LoginAnswer().rfind("LOGIN|SUCCESS|", 0) == 0 ? Accounts : Refused)++;
+      }
+    });
+  const long LogBeforeMaking = LogLines;
+  int InDuringMaking = 0;
+  const auto MakingStart = std::chrono::steady_clock::now();
+  for (int P = 0; P < 10; ++P) {
+    std::this_thread::sleep_until(MakingStart + std::chrono::milliseconds(Seconds * 1000 * (P + 1) / 11));
+    TClient C(Ctx, Address(201, P), Port);
+    C.Send("LOGIN|player" + std::to_string(P) + "|Brenmoor|pw-player" + std::to_string(P));
+    InDuringMaking += C.LoginAnswer().rfind("LOGIN|SUCCESS|", 0) == 0;
+  }
+  std::this_thread::sleep_until(MakingStart + std::chrono::seconds(Seconds));
+  Stop = true;
+  for (std::thread& T : Makers) T.join();
+  std::printf("account makers from 100 addresses for %d s: %ld accounts made, %ld refused, %ld log lines; players logged in: %d of 10\n",
+              Seconds, Accounts.load(), Refused.load(), LogLines - LogBeforeMaking, InDuringMaking);
 
   Server.Stop();
   Loop.join();
