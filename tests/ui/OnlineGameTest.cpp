@@ -649,9 +649,9 @@ TEST_F(OnlineGameTest, AHostileSeatsOversizedOrdersRaiseNoDialogAndTheGamesGoOnI
   for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);
   const std::size_t Asked = Prompter.Prompts().size();
   auto& News = *dynamic_cast<TfrmNews*>(Ann.Forms->Form("frmNews"))->News();
-  const auto Told = [&](const std::string& Part) {
+  const auto Told = [&](const std::string& Words) {
     return std::any_of(News.Items().begin(), News.Items().end(),
-                       [&](const TNewsItem& Item) { return Item.Text.find(Part) != std::string::npos; });
+                       [&](const TNewsItem& Item) { return Item.Text.find(Words) != std::string::npos; });
   };
 
   for (int Round = 0; Round < 2; ++Round) {
