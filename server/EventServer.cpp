@@ -78,6 +78,7 @@ void TEventServer::Run() {
   Tick();
   if (FConsole) ReadConsole();
   FIo.run();
+  FCore.Stopped(Now());
 }
 
 void TEventServer::Accept() {

@@ -57,7 +57,8 @@ public:
   std::function<void(const std::string& Text)> OnConsoleOutput;
   // SIGINT and SIGTERM stop the loop, answered within a turn of it.
   void StopOnSignals();
-  // Runs until Stop() (safe from another thread), a stop signal or "quit".
+  // Runs until Stop() (safe from another thread), a stop signal or "quit"; then the core
+  // writes the counts its log still owes.
   void Run();
   void Stop();
   // The monotonic clock the loop gives the core.

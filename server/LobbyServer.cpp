@@ -90,30 +90,8 @@ std::string RankOf(std::int64_t Wins) {
   return "Recruit";
 }
 
-// Text from a player as the operator's log shows it: at most Max bytes, every byte outside
-// printable ASCII (and the backslash) written as an escape, so no control byte reaches the
-// operator's terminal and a NUL cuts nothing short.
-std::string Escaped(std::string_view Text, std::size_t Max = 200) {
-  static const char* Hex = "0123456789abcdef";
-  std::string S;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (I == Max) {
-      S += "...";
-      break;
-    }
-    const auto C = static_cast<unsigned char>(Text[I]);
-    if (C == '\\') {
-      S += "\\\\";
-    } else if (C < 0x20 || C >= 0x7f) {
-      S += "\\x";
-      S += Hex[C >> 4];
-      S += Hex[C & 15];
-    } else {
-      S += static_cast<char>(C);
-    }
-  }
-  return S;
-}
+// Text from a player as the operator's log shows it.
+std::string Escaped(std::string_view Text) { return LogSafe(Text); }
 
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 std::string LogQuoted(std::string_view S) { return "\"" + Escaped(S) + "\""; }
@@ -235,15 +213,10 @@ TSessionId TLobbyServer::Open(const std::string& Address, TMillis Now) {
   FNow = Now;
   int FromAddress = 0;
   int Pending = 0;
-  TSession* Idlest = nullptr;  // the oldest idle connection not logged in
   for (auto& [Id, S] : FSessions) {
     if (S.Closing) continue;
     if (S.Address == Address) ++FromAddress;
-    if (S.LoggedIn) continue;
-    ++Pending;
-    if (!S.Waiting && Now - S.OpenedAt >= FConfig.PendingGrace &&
-        (!Idlest || S.OpenedAt < Idlest->OpenedAt || (S.OpenedAt == Idlest->OpenedAt && S.Id < Idlest->Id)))
-      Idlest = &S;
+    if (!S.LoggedIn) ++Pending;
   }
   const TSessionId Id = FNextId++;
   TSession& S = FSessions[Id];
@@ -261,12 +234,41 @@ TSessionId TLobbyServer::Open(const std::string& Address, TMillis Now) {
   } else if (FConfig.MaxConnectionsPerAddress > 0 && FromAddress >= FConfig.MaxConnectionsPerAddress) {
     RefuseAtOpen(S, "Too many connections from your address", "too many connections from one address");
   } else if (Pending >= PendingAllowance()) {
-    if (Idlest)
-      CloseSession(*Idlest, "Others are waiting to log in; please log in as soon as you connect");
+    if (TSession* Evicted = PendingToEvict(Address))
+      CloseSession(*Evicted, "Others are waiting to log in; please log in as soon as you connect");
     else
       RefuseAtOpen(S, Full, "lobby full of connections not logged in");
   }
   return Id;
+}
+
+TLobbyServer::TSession* TLobbyServer::PendingToEvict(const std::string& Address) {
+  struct TShare {
+    int Count = 0;
+    TSession* Oldest = nullptr;
+  };
+  std::unordered_map<std::string_view, TShare> Shares;
+  const TSessionId Newest = FNextId - 1;  // the newcomer, which is not a candidate
+  for (auto& [Id, S] : FSessions) {
+    if (S.Closing || S.LoggedIn || S.Waiting || Id == Newest) continue;
+    TShare& Share = Shares[S.Address];
+    ++Share.Count;
+    if (!Share.Oldest || S.OpenedAt < Share.Oldest->OpenedAt ||
+        (S.OpenedAt == Share.Oldest->OpenedAt && S.Id < Share.Oldest->Id))
+      Share.Oldest = &S;
+  }
+  // The newcomer counts with its own address: an address that already holds as many as any
+  // other gives up its own oldest first.
+  if (auto Own = Shares.find(Address); Own != Shares.end()) ++Own->second.Count;
+  const TShare* Chosen = nullptr;
+  for (const auto& [Where, Share] : Shares) {
+    if (!Chosen || Share.Count > Chosen->Count ||
+        (Share.Count == Chosen->Count && (Share.Oldest->OpenedAt < Chosen->Oldest->OpenedAt ||
+                                          (Share.Oldest->OpenedAt == Chosen->Oldest->OpenedAt &&
+                                           Share.Oldest->Id < Chosen->Oldest->Id))))
+      Chosen = &Share;
+  }
+  return Chosen ? Chosen->Oldest : nullptr;
 }
 
 void TLobbyServer::Closed(TSessionId Id, TMillis) {
@@ -348,10 +350,10 @@ void TLobbyServer::LogRepeated(const std::string& Kind, const std::string& What,
 
 // Once a minute: every kind repeated meanwhile in one line; a kind that was quiet is
 // forgotten, so its next line is logged as it is.
-void TLobbyServer::SummariseLog(TMillis Now) {
+void TLobbyServer::SummariseLog(TMillis Now, bool Stopping) {
   for (auto It = FLogRuns.begin(); It != FLogRuns.end();) {
     TLogRun& Run = It->second;
-    if (Now - Run.Since < kLogSummaryMs) {
+    if (!Stopping && Now - Run.Since < kLogSummaryMs) {
       ++It;
       continue;
     }
@@ -359,8 +361,12 @@ void TLobbyServer::SummariseLog(TMillis Now) {
       It = FLogRuns.erase(It);
       continue;
     }
-    Log(It->first + ": " + Grouped(Run.Count) + " more" + (Run.What.empty() ? "" : " " + Run.What) +
-        " in the last minute");
+    const TMillis Seconds = std::max<TMillis>(1, (Now - Run.Since + 999) / 1000);
+    const std::string Span = Seconds >= kLogSummaryMs / 1000 ? "the last minute"
+                             : Seconds == 1                  ? "the last second"
+                                                             : "the last " + IntToStr(Seconds) + " seconds";
+    Log(It->first + ": " + Grouped(Run.Count) + " more" + (Run.What.empty() ? "" : " " + Run.What) + " in " + Span +
+        (Stopping ? ", as the lobby stops" : ""));
     Run.Since = Now;
     Run.Count = 0;
     ++It;
@@ -655,7 +661,7 @@ void TLobbyServer::HandleLine(TSession& S, std::string Line, TMillis Now) {
 
 // --- log-in ---------------------------------------------------------------------------------
 
-bool TLobbyServer::LoginRateLimited(const std::string& Key, TMillis Now) {
+bool TLobbyServer::LoginRateLimited(const std::string& Key, int Limit, TMillis Now) {
   auto It = FLoginFailures.find(Key);
   if (It == FLoginFailures.end()) return false;
   std::deque<TMillis>& Times = It->second;
@@ -664,21 +670,19 @@ bool TLobbyServer::LoginRateLimited(const std::string& Key, TMillis Now) {
     FLoginFailures.erase(It);
     return false;
   }
-  return static_cast<int>(Times.size()) >= FConfig.LoginFailures;
+  return static_cast<int>(Times.size()) >= Limit;
 }
 
 void TLobbyServer::NoteLoginFailure(const std::string& Key, TMillis Now) {
   FLoginFailures[Key].push_back(Now);
 }
 
-void TLobbyServer::NoteAccountFailure(std::int64_t AccountId, TMillis Now) {
-  TAccountFailures& F = FAccountFailures[AccountId];
-  if (Now - F.Last >= FConfig.LoginFailureWindow && Now >= F.BlockedUntil) F.Count = 0;
-  F.Last = Now;
-  if (++F.Count < FConfig.AccountFailures) return;
-  const int Doublings = std::min(F.Count - FConfig.AccountFailures, 30);
-  const TMillis Wait = std::min(FConfig.AccountBackoffMax, FConfig.AccountBackoff << Doublings);
-  F.BlockedUntil = Now + Wait;
+void TLobbyServer::ForgetLoginFailure(const std::string& Key, TMillis Stamp) {
+  auto It = FLoginFailures.find(Key);
+  if (It == FLoginFailures.end()) return;
+  auto Found = std::find(It->second.begin(), It->second.end(), Stamp);
+  if (Found != It->second.end()) It->second.erase(Found);
+  if (It->second.empty()) FLoginFailures.erase(It);
 }
 
 bool TLobbyServer::AddressPace(const std::string& Address, TMillis Now) {
@@ -697,23 +701,19 @@ void TLobbyServer::HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMil
   const std::string P = std::move(M.Fields[2]);
   // A guesser of one user's password from one address waits; the others from there do not.
   const std::string FailureKey = S.Address + "\n" + Lower(Name);
+  // And an address guessing at many names waits too (a name never has a line feed).
+  const std::string AddressKey = S.Address;
   auto Refuse = [&](const std::string& Reason) {
     Send(S, LoginFailLine(Reason));
     if (++S.BadLines > FConfig.MaxBadLines) CloseSession(S, "Too many bad lines");
   };
-  if (LoginRateLimited(FailureKey, Now)) {
-    Refuse("Too many failed log-ins from your address; please wait a minute");
+  if (!NewUser && (LoginRateLimited(FailureKey, FConfig.LoginFailures, Now) ||
+                   LoginRateLimited(AddressKey, FConfig.AddressFailures, Now))) {
+    Refuse("Too many failed log-ins from your address; please wait a few minutes");
     return;
   }
   std::optional<TAccount> Known = FStore.Find(Name);
   if (Known && !NewUser) {
-    auto F = FAccountFailures.find(Known->Id);
-    if (F != FAccountFailures.end() && Now < F->second.BlockedUntil) {
-      const TMillis Seconds = (F->second.BlockedUntil - Now + 999) / 1000;
-      Refuse("Too many failed log-ins as " + Known->Name + "; please wait " + IntToStr(Seconds) +
-             (Seconds == 1 ? " second" : " seconds"));
-      return;
-    }
     if (!AccountPace(Known->Id, Now)) {
       Refuse("Too many log-ins as " + Known->Name + "; please wait a minute");
       return;
@@ -739,6 +739,11 @@ void TLobbyServer::HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMil
       Send(S, LoginFailLine("The user name " + Name + " is taken"));
       return;
     }
+    if (!FNewAccounts.try_emplace(S.Address, TBucket{FConfig.NewAccountBurst, Now})
+             .first->second.Has(FConfig.NewAccountBurst, FConfig.NewAccountsPerSecond, Now)) {
+      Refuse("Too many new users from your address; please wait a few minutes");
+      return;
+    }
   }
   if (!AddressPace(S.Address, Now)) {
     Refuse("Too many log-ins from your address; please wait a moment");
@@ -749,8 +754,12 @@ void TLobbyServer::HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMil
     return;
   }
   FAddressLogins[S.Address].Tokens -= 1;
+  if (NewUser) FNewAccounts[S.Address].Tokens -= 1;
 
   if (!NewUser) {
+    // The guess counts as wrong from now on; a right one takes its count back once checked.
+    NoteLoginFailure(FailureKey, Now);
+    NoteLoginFailure(AddressKey, Now);
     // An unknown name costs as much as a wrong password, so the answer's speed tells nothing.
     const std::string Hash = Known ? Known->Hash : FDummyHash;
     const std::string Password = P;
@@ -759,16 +768,15 @@ void TLobbyServer::HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMil
           if (!VerifyPassword(Password, Hash)) return std::nullopt;
           return std::string();
         },
-        [this, Name, FailureKey, Known](TSession* S, const std::optional<std::string>& Ok) {
+        [this, Name, FailureKey, AddressKey, Known, Now](TSession* S, const std::optional<std::string>& Ok) {
           if (!Ok || !Known) {
-            NoteLoginFailure(FailureKey, FNow);
-            if (Known) NoteAccountFailure(Known->Id, FNow);
             if (!S || S->Closing) return;
             LogRepeated("failed log-ins", "", "failed log-in as " + LogQuoted(Name.substr(0, 64)) + " from " + S->Address);
             Send(*S, LoginFailLine("Unknown user name or wrong password"));
             return;
           }
-          FAccountFailures.erase(Known->Id);
+          ForgetLoginFailure(FailureKey, Now);
+          ForgetLoginFailure(AddressKey, Now);
           FAccountLogins[Known->Id].Tokens -= 1;
           if (!S || S->Closing) return;
           // The record as it is now: it may have changed while the password was checked.
@@ -1167,9 +1175,6 @@ void TLobbyServer::Sweep(TMillis Now) {
   std::erase_if(FLoginFailures, [&](const auto& E) {
     return E.second.empty() || Now - E.second.back() >= FConfig.LoginFailureWindow;
   });
-  std::erase_if(FAccountFailures, [&](const auto& E) {
-    return Now >= E.second.BlockedUntil && Now - E.second.Last >= FConfig.LoginFailureWindow;
-  });
   auto Full = [Now](TBucket B, double Burst, double Rate) {
     B.Has(Burst, Rate, Now);
     return B.Tokens >= Burst;
@@ -1180,6 +1185,15 @@ void TLobbyServer::Sweep(TMillis Now) {
   std::erase_if(FAccountLogins, [&](auto& E) {
     return Full(E.second, FConfig.AccountLoginBurst, FConfig.AccountLoginsPerSecond);
   });
+  std::erase_if(FNewAccounts, [&](auto& E) {
+    return Full(E.second, FConfig.NewAccountBurst, FConfig.NewAccountsPerSecond);
+  });
+}
+
+void TLobbyServer::Stopped(TMillis Now) {
+  FNow = Now;
+  SummariseLog(Now, true);
+  FLogRuns.clear();
 }
 
 void TLobbyServer::Shout(const std::string& Text) {

@@ -36,7 +36,7 @@ struct TServerConfig {
   // line of a logged-in user (the longest a sound game sends is a saved game of the Standard
   // world late in a game, about 80 KB; chat and commands are far shorter), and every other line.
   std::size_t MaxCommandLine = 64u << 10;
-  std::size_t MaxDataLine = 1u << 20;
+  std::size_t MaxDataLine = LobbyDataLineBytes;  // what the game keeps its data lines to
   // What all connections together may hold of lines not ended yet; the connection whose input
   // goes past it is cut off.
   std::size_t MaxUnfinishedInput = 64u << 20;
@@ -47,17 +47,26 @@ struct TServerConfig {
   int MaxConnections = 1000;          // users logged in at once
   int MaxConnectionsPerAddress = 16;  // 0: no limit
   // Connections not yet logged in have an allowance of their own (0: a tenth of MaxConnections,
-  // 16 at least, MaxConnections at most); when it is used up, the oldest of them that has been
-  // idle for PendingGrace makes room for the newcomer, so idle connections never keep users out.
+  // 16 at least, MaxConnections at most). When it is used up, a newcomer takes the place of
+  // one of them: the oldest of the address that holds the most (the newcomer counted), so a
+  // crowd of idle connections keeps turning over and a player who connects and logs in at once
+  // gets through; a connection whose password is being checked keeps its place.
   int MaxPendingConnections = 0;
-  TMillis PendingGrace = 2000;
-  int LoginFailures = 5;              // per address and user name within LoginFailureWindow
-  TMillis LoginFailureWindow = 60000;
-  // Failed log-ins as one user from anywhere: past AccountFailures within the window, every
-  // further one doubles the wait before the next try, from AccountBackoff up to AccountBackoffMax.
-  int AccountFailures = 10;
-  TMillis AccountBackoff = 1000;
-  TMillis AccountBackoffMax = 15 * 60000;
+  // Wrong passwords are counted as they arrive, before their check ends, so guesses sent at
+  // once cannot overtake the count. Within LoginFailureWindow one address may guess
+  // LoginFailures times at one user name and AddressFailures times in all; past that it waits
+  // until the oldest guess leaves the window. Nothing is counted against a user for everyone:
+  // the owner with the right password from an address that has not guessed wrong logs in
+  // whatever others try. Five tries cover a player's typing slips; thirty in all let a shared
+  // address (a household, a club) mistype now and then; a guesser gets five guesses a name
+  // and thirty in all per address every ten minutes.
+  int LoginFailures = 5;
+  int AddressFailures = 30;
+  TMillis LoginFailureWindow = 10 * 60000;
+  // New accounts from one address: a few at once (a household), then one every ten minutes,
+  // so an address cannot fill the lobby with users of its own.
+  double NewAccountBurst = 3;
+  double NewAccountsPerSecond = 1.0 / 600;
   // Password checks, new accounts and new passwords from one address, and successful log-ins
   // and record changes of one user: a burst, then a pace.
   double AddressLoginBurst = 10;
@@ -137,6 +146,8 @@ public:
   // What the operator reads: log-ins, rooms, refusals; never a password or a record.
   std::function<void(const std::string& Text)> OnLog;
   std::string StatsText(TMillis Now) const;
+  // The lobby stops: what the log still owes (the counts of repeated lines) is written now.
+  void Stopped(TMillis Now);
   std::vector<std::string> RoomNames() const;
 
 private:
@@ -186,12 +197,6 @@ private:
     bool ScoreLogged = false;
   };
 
-  struct TAccountFailures {
-    int Count = 0;
-    TMillis Last = 0;
-    TMillis BlockedUntil = 0;
-  };
-
   TSession* Find(TSessionId Id);
   TRoom* FindRoom(const std::string& Name);
   void Send(TSession& S, std::string_view Line);
@@ -220,9 +225,14 @@ private:
              std::function<void(TSession* S, const std::optional<std::string>& Result)> Then);
   void HandleLogin(TSession& S, TLobbyMessage& M, bool NewUser, TMillis Now);
   void FinishLogin(TSession& S, const TAccount& A, TMillis Now);
-  bool LoginRateLimited(const std::string& Key, TMillis Now);
+  // True when Key has Limit failures within the window (older ones are forgotten).
+  bool LoginRateLimited(const std::string& Key, int Limit, TMillis Now);
   void NoteLoginFailure(const std::string& Key, TMillis Now);
-  void NoteAccountFailure(std::int64_t AccountId, TMillis Now);
+  // Takes back a failure counted at Stamp (the guess proved right).
+  void ForgetLoginFailure(const std::string& Key, TMillis Stamp);
+  // The connection not yet logged in that makes room for a newcomer from Address; none when
+  // every one of them waits for its password check.
+  TSession* PendingToEvict(const std::string& Address);
   // True when the pace of password checks from the address, or of the user's log-ins and
   // record changes, allows one more now (the caller takes it).
   bool AddressPace(const std::string& Address, TMillis Now);
@@ -245,7 +255,8 @@ private:
   // A line of a kind that floods can repeat: the first of a minute is logged, the others are
   // counted and summed up once the minute is over ("Kind: 3,900 more What in the last minute").
   void LogRepeated(const std::string& Kind, const std::string& What, const std::string& Text);
-  void SummariseLog(TMillis Now);
+  // Stopping: every count is written now, however short its minute.
+  void SummariseLog(TMillis Now, bool Stopping = false);
   TRoom* HostedBegunRoom(TSession& S);
 
   TServerConfig FConfig;
@@ -257,7 +268,7 @@ private:
   std::vector<std::unique_ptr<TRoom>> FRooms;  // in creation order
   std::unordered_map<std::string, TRoom*> FRoomIndex;
   std::map<std::string, std::deque<TMillis>> FLoginFailures;  // by address and user name
-  std::map<std::int64_t, TAccountFailures> FAccountFailures;
+  std::map<std::string, TBucket> FNewAccounts;  // by address
   std::map<std::string, TBucket> FAddressLogins;
   std::map<std::int64_t, TBucket> FAccountLogins;
   struct TLogRun {

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/EngineTypes.h"
+#include "lobby/LobbyProtocol.h"
+
 // The integers Min..Max.
 struct TValueRange {
   std::int64_t Min;
@@ -105,11 +108,22 @@ inline constexpr TFloatRange Date{-693593, 2958465};
 // with 8,000 units played 300 impulses.
 namespace InputLimit {
 
+// The host's "CHANGES|" message of one impulse: what a data line of the lobby carries whatever
+// its bytes, so the host never sends a line the lobby cuts; a guest refuses a longer one
+// (Standard: 3,777 bytes; the grid: 103,222).
+inline constexpr std::size_t ChangesMessageBytes = LobbySureDataTextBytes;
+// What the rules' own changes of an impulse may take of it (the grid's largest: 103,222); the
+// rest is for the changes the players' orders make.
+inline constexpr std::size_t RulesChangesBytes = 128 * 1024;
+// The change records a legal order makes hold at most this many times the order's bytes (an
+// order names its unit and what it does; its changes name the unit and the outcome).
+inline constexpr std::size_t OrderChangeFactor = 2;
 // One player's "ORDERS|" message of one impulse (the Standard world's host, whose message holds
-// every computer player's orders: at most 897 bytes).
-inline constexpr std::size_t OrdersMessageBytes = 256 * 1024;
-// The host's "CHANGES|" message of one impulse (Standard: 3,777 bytes; the grid: 103,222).
-inline constexpr std::size_t ChangesMessageBytes = 4 * 1024 * 1024;
+// every computer player's orders: at most 897 bytes): every seat of the largest game sending
+// its most still makes changes within their message.
+inline constexpr std::size_t OrdersMessageBytes =
+    (ChangesMessageBytes - RulesChangesBytes) / (MaxMajorPowers * OrderChangeFactor);
+static_assert(MaxMajorPowers * OrderChangeFactor * OrdersMessageBytes + RulesChangesBytes <= ChangesMessageBytes);
 // The items of the "#"-lists of one change record (Standard: 381; the grid: 18,984, the
 // organisation of every unit that changed, three items a unit).
 inline constexpr std::size_t ChangeListItems = 300000;

@@ -34,9 +34,9 @@ void ForEachRecord(std::string_view Records, char Delimiter, F&& Handle) {
     if (!Handle(std::string(Rest.Next(Delimiter)))) return;
 }
 
-EBrenmoorEngine TooLarge(const std::string& What, std::size_t Size, std::size_t Limit) {
-  return EBrenmoorEngine(What + " " + std::to_string(Size) + " bytes long, more than the " + std::to_string(Limit) +
-                         " bytes an impulse's message may hold: refused");
+std::string TooLarge(const std::string& What, std::size_t Size, std::size_t Limit, const char* Outcome = "refused") {
+  return What + " " + std::to_string(Size) + " bytes long, more than the " + std::to_string(Limit) +
+         " bytes an impulse's message may hold: " + Outcome;
 }
 }  // namespace
 
@@ -219,6 +219,15 @@ void TRealTimeEngine::BeginStep(const std::shared_ptr<TClockRun>& Run, std::exce
   Run->FStartTime = FScheduler.NowMs();
   Run->FOrdersMessage = "ORDERS|" + GetUserName() + "|" + IntToStr(FImpulse) + "|" + FOrders;
   FOrders.clear();
+  if (!IsHost() && Run->FOrdersMessage.size() > InputLimit::OrdersMessageBytes) {
+    // The host would refuse them: this impulse's orders go as none, and the player is told.
+    // (The host's own orders, the computer players' among them, never cross the lobby.)
+    const std::string Text = TooLarge("Your orders for impulse " + IntToStr(FImpulse) + " are",
+                                      Run->FOrdersMessage.size(), InputLimit::OrdersMessageBytes, "not sent");
+    Run->FOrdersMessage = "ORDERS|" + GetUserName() + "|" + IntToStr(FImpulse) + "|";
+    Guarded(Failure, [&] { Refused(GetUserName(), Text); });
+    if (!Run->IsCurrent()) return;
+  }
   Run->FDoneWaiting = false;
   Run->FOwnOrdersAdded = false;
   Run->FOwnOrdersSent = false;
@@ -263,10 +272,12 @@ void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::ex
       for (const TReceivedOrders& M : Messages) {
         // A message beyond the limit brings none of its orders; the player's impulse goes on.
         const std::size_t Size = M.RefusedSize ? M.RefusedSize : M.Text.size();
-        if (Size > InputLimit::OrdersMessageBytes) {
+        if (M.User != Own && Size > InputLimit::OrdersMessageBytes) {
           Guarded(Failure, [&] {
-            throw TooLarge("The orders of " + M.User + " for impulse " + IntToStr(Impulse) + " are", Size, InputLimit::OrdersMessageBytes);
+            Refused(M.User, TooLarge("The orders of " + M.User + " for impulse " + IntToStr(Impulse) + " are", Size,
+                                     InputLimit::OrdersMessageBytes));
           });
+          if (!Run->IsCurrent()) return;
           continue;
         }
         TTokenReader Head(M.Text);
@@ -290,7 +301,16 @@ void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::ex
     const std::string Message = "CHANGES|" + IntToStr(FImpulse) + "|" + FChanges;
     FChanges.clear();
     if (FUsers.size() > 1 && FConnection) {
-      FConnection->SendData(Message);
+      // The orders' limits keep the message within its own; one beyond it would be cut by the
+      // lobby, and the host with it, so it stays here and the host's player is told.
+      if (Message.size() > InputLimit::ChangesMessageBytes) {
+        Guarded(Failure, [&] {
+          Refused(GetUserName(), TooLarge("The changes for impulse " + IntToStr(FImpulse) + " are", Message.size(),
+                                          InputLimit::ChangesMessageBytes, "not sent"));
+        });
+      } else {
+        FConnection->SendData(Message);
+      }
       if (!Run->IsCurrent()) return;
     }
   } else {
@@ -301,9 +321,12 @@ void TRealTimeEngine::ProcessStep(const std::shared_ptr<TClockRun>& Run, std::ex
     std::erase_if(FReceived, [Impulse](const TReceivedOrders& M) { return M.Impulse <= Impulse; });
     if (Refused) {
       // The host's changes beyond the limit are none of a game's: none is replayed.
+      const std::string Host = FUsers.empty() ? std::string() : FUsers.front()->UserId();
       Guarded(Failure, [&] {
-        throw TooLarge("The host's changes for impulse " + IntToStr(Impulse) + " are", Refused, InputLimit::ChangesMessageBytes);
+        this->Refused(Host, TooLarge("The host's changes for impulse " + IntToStr(Impulse) + " are", Refused,
+                                     InputLimit::ChangesMessageBytes));
       });
+      if (!Run->IsCurrent()) return;
     }
     TTokenReader Head(Changes);
     Head.Next('|');  // "CHANGES"
@@ -362,6 +385,10 @@ void TRealTimeEngine::ResumeStep(const std::shared_ptr<TClockRun>& Run, std::exc
 }
 
 // --- Orders, changes, users ---
+
+void TRealTimeEngine::Refused(const std::string& From, const std::string& Text) {
+  if (OnMessageRefused) OnMessageRefused(this, From, Text);
+}
 
 void TRealTimeEngine::AddOrder(const std::string& Record) {
   FOrders += Record;

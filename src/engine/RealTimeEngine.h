@@ -124,6 +124,9 @@ using TProcessStateChangeEvent = std::function<void(TClockRun* Sender, const std
 using TClockUserEvent = std::function<void(TClockRun* Sender, const TVexilUserPtr& AUser)>;
 using TSoloUserInfoEvent = std::function<void(TRealTimeEngine* Sender, const TVexilUserPtr& AUser)>;
 using TClockEvent = std::function<void(TRealTimeEngine* Sender)>;
+// A message of the impulse refused for its size: From is the player whose message it was (this
+// machine's own player for its own orders), Text says what was refused, in the game's words.
+using TMessageRefusedEvent = std::function<void(TRealTimeEngine* Sender, const std::string& From, const std::string& Text)>;
 
 class TRealTimeEngine : public TChangeSink, public TImpulseUsers {
 public:
@@ -210,10 +213,16 @@ public:
   TSoloUserInfoEvent OnSoloUserInfo;
   TClockEvent OnActivate;
   TClockEvent OnDeactivate;
+  // A message beyond its limit: another seat's orders on the host, the host's changes on a
+  // guest, this machine's own orders before they are sent (they go as none). The game goes
+  // on; the game logs it and tells its player where he should know. Unassigned: nothing.
+  TMessageRefusedEvent OnMessageRefused;
 
 private:
   friend class TClockRun;
   friend class TImpulseConnection;
+  // Tells OnMessageRefused.
+  void Refused(const std::string& From, const std::string& Text);
   using TStep = void (TRealTimeEngine::*)(const std::shared_ptr<TClockRun>& Run, std::exception_ptr& Failure);
   // One "ORDERS|" message kept for its impulse.
   struct TReceivedOrders {

@@ -127,6 +127,20 @@ inline const TLobbyCommandRow& LobbyCommandRow(TLobbyCommand Command) {
 // are compared case-sensitively).
 const TLobbyCommandRow* FindLobbyCommand(std::string_view Word, TLobbyDirection Direction);
 
+// The message limits of an online game, each derived from the one before, so that what one
+// side may send the next carries:
+//  - the longest data line the lobby carries, in bytes as they go on the wire (scrambled and
+//    framed, without its line feed): the lobby server's default cap;
+//  - the longest text a data line can hold: a receiver takes no more (printable text keeps its
+//    length in framing, so this much of it fits);
+//  - the longest text a data line holds whatever its bytes: the framing writes a byte as two at
+//    most, so a sender that has not measured its line's wire form keeps to this.
+// The game's own impulse limits (engine/FieldRanges.h) are derived from the last.
+inline constexpr std::size_t LobbyDataLineBytes = 1u << 20;
+inline constexpr std::size_t LobbyDataHeadBytes = 10;  // "SEND|DATA|"
+inline constexpr std::size_t LobbyDataTextBytes = LobbyDataLineBytes - LobbyDataHeadBytes;
+inline constexpr std::size_t LobbySureDataTextBytes = LobbyDataTextBytes / 2;
+
 // The kinds of a "SEND" line.
 inline constexpr const char* LobbyChatKind = "CHAT";
 inline constexpr const char* LobbyDataKind = "DATA";

@@ -107,6 +107,12 @@ void TVexilConnection::SendChat(const std::string& Text) { SendLine(LobbyLine(lc
 
 void TVexilConnection::SendData(const std::string& Text) { SendLine(LobbyLine(lcSend, {LobbyDataKind, Text})); }
 
+std::size_t TVexilConnection::DataLineWireSize(const std::string& Text) {
+  std::string Line = LobbyLine(lcSend, {LobbyDataKind, Text});
+  if (OnEncryptString) OnEncryptString(this, Line);
+  return EscapeLine(Line).size();
+}
+
 void TVexilConnection::SendCustom(const std::string& MessageType, const std::string& Text) {
   SendLine(LobbyLine(lcCustom, {MessageType, Text}));
 }

@@ -80,6 +80,10 @@ public:
   void RequestUserInfo(const std::string& UserId);
   void SendChat(const std::string& Text);
   void SendData(const std::string& Text);
+  // The bytes Text's data line takes on the wire (scrambled and framed, without its line
+  // feed), and whether that is within what the lobby carries (LobbyDataLineBytes).
+  std::size_t DataLineWireSize(const std::string& Text);
+  bool DataLineFits(const std::string& Text) { return DataLineWireSize(Text) <= LobbyDataLineBytes; }
   void SendCustom(const std::string& MessageType, const std::string& Text);
   // Sends the own user's record (nothing before a log-in).
   void UpdateUser();

@@ -56,6 +56,28 @@ std::string PrintableText(std::string_view Text) {
   return S;
 }
 
+std::string LogSafe(std::string_view Text, std::size_t Max) {
+  static const char* Hex = "0123456789abcdef";
+  std::string S;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (I == Max) {
+      S += "...";
+      break;
+    }
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C == '\\') {
+      S += "\\\\";
+    } else if (C < 0x20 || C >= 0x7f) {
+      S += "\\x";
+      S += Hex[C >> 4];
+      S += Hex[C & 15];
+    } else {
+      S += static_cast<char>(C);
+    }
+  }
+  return S;
+}
+
 bool IsDottedAddress(std::string_view Host) {
   int Parts = 0;
   std::size_t Start = 0;

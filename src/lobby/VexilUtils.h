@@ -27,5 +27,10 @@ bool HasControlByte(std::string_view Text);
 // Text with every control byte turned into a space, as chat is shown on a player's screen.
 std::string PrintableText(std::string_view Text);
 
+// Text from the network as a log shows it: at most Max bytes ("..." after them), every byte
+// outside printable ASCII (and the backslash) written as an escape ("\x1b"), so no control byte
+// reaches a terminal and a NUL cuts nothing short.
+std::string LogSafe(std::string_view Text, std::size_t Max = 200);
+
 // True when Host splits at "." into exactly four parts that are each an integer.
 bool IsDottedAddress(std::string_view Host);

@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <exception>
 
+#include "lobby/VexilUtils.h"
 #include "platform/Fonts.h"
 #include "platform/Prompter.h"
 
@@ -51,14 +52,14 @@ void TApplication::ShowCurrentException() {
 void TApplication::ShowException(const std::string& Message) {
   static bool Showing = false;
   if (Showing) {
-    qWarning("%s", InternalErrorText(Message).c_str());
+    qWarning("%s", LogSafe(InternalErrorText(Message), 1000).c_str());
     return;
   }
   Showing = true;
   try {
     Prompter().ShowMessage(InternalErrorText(Message));
   } catch (...) {
-    qWarning("%s", InternalErrorText(Message).c_str());
+    qWarning("%s", LogSafe(InternalErrorText(Message), 1000).c_str());
   }
   Showing = false;
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lobby/LobbyProtocol.h"
 #include "screens/LobbyRules.h"
 
 class TBrenmoorEngine;
@@ -102,8 +103,8 @@ inline constexpr std::size_t MaxChatText = 500;
 inline constexpr std::size_t MaxPlayerName = 24;
 // The longest name of a nation in a chat line.
 inline constexpr std::size_t MaxNationName = 64;
-// The longest data line the lobby server carries (a saved game's whole state text).
-inline constexpr std::size_t MaxDataText = 8u << 20;
+// The longest text of a data line the lobby carries (a saved game's whole state text).
+inline constexpr std::size_t MaxDataText = LobbyDataTextBytes;
 
 // The table: one row per word.
 const std::vector<TDataWord>& DataWords();

@@ -406,3 +406,16 @@ bool TLobbyPresence::Fire(TLobbyEvent Event) {
   FPhase = *Next;
   return true;
 }
+
+std::string DroppedPlayerText(const std::string& Dropped, const std::string& HostBefore, const std::string& HostAfter,
+                              const std::string& Own) {
+  std::string Text = Dropped + " has dropped from the Game!";
+  if (Dropped != HostBefore || HostAfter.empty() || HostAfter == HostBefore) return Text;
+  if (HostAfter == Own) return Text + " You now run the game.";
+  return Text + " " + HostAfter + " now runs the game.";
+}
+
+std::string SavedGameTooLargeOnlineText(std::size_t WireBytes) {
+  return "This saved game takes " + std::to_string(WireBytes) + " bytes to send, more than the " +
+         std::to_string(LobbyDataLineBytes) + " bytes the lobby carries in one message: it cannot be restored online.";
+}

@@ -221,3 +221,13 @@ public:
 private:
   TLobbyPhase FPhase = TLobbyPhase::lpOffline;
 };
+
+// What every remaining player is told when Dropped leaves a running game: HostBefore ran the
+// game's rules until then, HostAfter runs them now (the next seat; "" when nobody is left),
+// Own is this machine's player. When the host dropped, the text names who now runs the game.
+std::string DroppedPlayerText(const std::string& Dropped, const std::string& HostBefore, const std::string& HostAfter,
+                              const std::string& Own);
+
+// Why a saved game whose "SAVED|" line takes WireBytes on the wire cannot be restored online:
+// the lobby carries no data line longer than LobbyDataLineBytes, and would cut the host off.
+std::string SavedGameTooLargeOnlineText(std::size_t WireBytes);

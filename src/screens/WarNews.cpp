@@ -11,6 +11,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/Random.h"
 #include "foundation/StringUtils.h"
+#include "lobby/VexilUtils.h"
 
 // --- Happenings ---
 
@@ -55,6 +56,15 @@ TWarNotice ExileNotice(const TNation& Nation, const TNation& Host) {
 
 TWarNotice CoupNotice(const TNation& Nation) {
   return NewsOnly("A coup has occurred in " + Nation.GetName() + " and a new government has taken power");
+}
+
+TWarNotice MessageRefusedNotice(const std::string& Text, bool Own) {
+  TWarNotice Notice = NewsOnly(PrintableText(Text));
+  if (Own) {
+    Notice.Panel = npMessage;
+    Notice.Color = NoticeYellow;
+  }
+  return Notice;
 }
 
 TWarNotice AtomicBombNotice(const TNation& Nation, const std::string& ZoneName) {

@@ -58,6 +58,10 @@ TWarNotice DiplomacyNotice(const TNation& Actor, int Outcome, const TNation& Tar
 // A conquered nation: news and the message panel in red, unless it was an annexation (the
 // conquered nation's relation to the conqueror 100 or more), which is told nowhere.
 TWarNotice ConquestNotice(const TNation& Conquered, const TNation& Conqueror);
+// An impulse's message refused for its size, in the clock's words: a news item always (shown
+// as printable text); this machine's own orders that were not sent also in the message panel
+// in yellow, for the player has to give fewer.
+TWarNotice MessageRefusedNotice(const std::string& Text, bool Own);
 
 // --- News items and standing actions ---
 

@@ -80,6 +80,8 @@ public:
   // text in Color (a window-system colour value) and shown.
   void ShowMessagePanel(const std::string& Text, std::uint32_t Color);
   void ShowNotify(const std::string& Text, std::uint32_t Color);
+  // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
+  void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
 
   // A new game: the panels hidden, the last game's random event forgotten (its rules are gone),
   // the score history and the news empty.
@@ -117,8 +119,6 @@ private:
   TBrenmoorForms* Forms() const;
   TfrmNews* NewsWindow() const;
   TfrmScores* ScoresWindow() const;
-  // A happening's text where it belongs: the news (centred on NewsZone) and a panel.
-  void TellNotice(const TWarNotice& Notice, TBrenmoorZone* NewsZone);
   // One blast of Kind at the zone's centre moved by (DX, DY), at Z order Z; none while the map
   // holds MaxBlastsOnMap effects.
   void AddBlast(TBlastKind Kind, const TBrenmoorZone* Zone, int DX, int DY, int Z);

@@ -28,6 +28,7 @@
 #include "lobby/LobbyProtocol.h"
 #include "lobby/VexilConnection.h"
 #include "lobby/VexilUser.h"
+#include "lobby/VexilUtils.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadTimer.h"
@@ -78,6 +79,8 @@ private:
 // for (QT_LOGGING_RULES="brenmoor.orders.debug=true"). A player's own refused order is told on
 // the game screen when it is given.
 Q_LOGGING_CATEGORY(OrderLog, "brenmoor.orders", QtWarningMsg)
+// An impulse's messages refused for their size.
+Q_LOGGING_CATEGORY(ImpulseLog, "brenmoor.impulse")
 
 }  // namespace
 
@@ -135,7 +138,7 @@ void TGameSteps::WireClockEvents() {
     const bool Logged = OrderLog().isDebugEnabled();
     FEngine.SetRefusalLog(Logged);
     ProcessOrders(FEngine);
-    for (const std::string& Line : FEngine.GetRefusalLog()) qCDebug(OrderLog, "%s", Line.c_str());
+    for (const std::string& Line : FEngine.GetRefusalLog()) qCDebug(OrderLog, "%s", LogSafe(Line, 300).c_str());
   };
   C.OnProcessStateChange = [this](TClockRun*, const std::string& Record) { ReplayChange(FEngine, Record); };
   C.OnUserRemoved = [](TClockRun*, const TVexilUserPtr&) {};
@@ -143,6 +146,12 @@ void TGameSteps::WireClockEvents() {
   C.OnSoloUserInfo = [](TRealTimeEngine*, const TVexilUserPtr& User) { User->SetUserId(SoloPlayerName); };
   C.OnActivate = [](TRealTimeEngine*) {};
   C.OnDeactivate = [this](TRealTimeEngine*) { FHooks.Happenings->SetZonesUnderAttack(0); };
+  // A message of the impulse refused for its size never stops the game: it is logged, and told
+  // in the news (this machine's own orders not sent also at the top of the screen).
+  C.OnMessageRefused = [this](TRealTimeEngine* Clock, const std::string& From, const std::string& Text) {
+    qCWarning(ImpulseLog, "%s", LogSafe(Text, 300).c_str());
+    FHooks.Happenings->TellNotice(MessageRefusedNotice(Text, From == Clock->GetUserName()), nullptr);
+  };
 }
 
 

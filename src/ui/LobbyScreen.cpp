@@ -280,9 +280,15 @@ void TLobbyScreen::vexilRemoveUser(const TVexilUserPtr& User) {
       break;
     }
   UpdateSubjectCaption();
+  const auto HostNow = [this] {
+    return FHooks.Clock && FHooks.Clock->GetUserCount() > 0 ? FHooks.Clock->GetUserName(0) : std::string();
+  };
+  const std::string HostBefore = HostNow();
   if (FHooks.GameRuns() && FHooks.Clock->DropUser(Id)) {
+    // The next seat now runs the rules for the others: everyone left is told who that is.
+    const std::string HostAfter = HostNow();
     FHooks.ShowMessagePanel(Id + " has Dropped", NoticeYellow);
-    Prompter().ShowMessage(Id + " has dropped from the Game!");
+    Prompter().ShowMessage(DroppedPlayerText(Id, HostBefore, HostAfter, OwnUserId()));
     return;
   }
   // The host left a begun room before handing out the powers: that game will not start.
@@ -393,6 +399,10 @@ void TLobbyScreen::btnVexilOpenGameClick() {
   FHooks.ChooseOnline();
   if (!FHooks.LoadSavedGameFile()) return;
   if (FEngine.IsSoloGame()) return Prompter().ShowMessage(SoloInNetworkMessage);
+  // The host sends the whole game to its guests as one line once the room begins: one the
+  // lobby would cut is refused now, before any room is made.
+  if (const std::size_t Wire = FConnection.DataLineWireSize("SAVED|" + FEngine.SaveToString()); Wire > LobbyDataLineBytes)
+    return Prompter().ShowMessage(SavedGameTooLargeOnlineText(Wire));
   if (!ClaimSavedGameNations()) return;
   const std::string Base = FromQString(QFileInfo(ToQString(FHooks.SavedGameFile())).fileName());
   const std::string Shown = Base.substr(0, Base.find('.'));
@@ -554,8 +564,8 @@ void TLobbyScreen::WireSessionEvents() {
     Comms->AddLine(Shown->Page, Shown->Decoded ? "[Decoded] " + Line : Line);
   };
   S.OnRefused = [](const std::string& Sender, const std::string& Line, TDataRefusal Why) {
-    qCInfo(DataLog, "a data message from %.30s refused (%s): %.80s", Sender.c_str(),
-             std::string(DataRefusalText(Why)).c_str(), Line.c_str());
+    qCInfo(DataLog, "a data message from %s refused (%s): %s", LogSafe(Sender, 30).c_str(),
+           std::string(DataRefusalText(Why)).c_str(), LogSafe(Line, 80).c_str());
   };
 }
 

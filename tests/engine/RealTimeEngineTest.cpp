@@ -71,6 +71,8 @@ struct TMachine {
       ClockSenders.push_back(Sender);
       Log.push_back("Deactivate");
       if (DuringDeactivate) DuringDeactivate();
+    };    C.OnMessageRefused = [this](TRealTimeEngine*, const std::string& From, const std::string& Text) {
+      Refusals.push_back(From + ": " + Text);
     };
   }
   // The clock goes first: its OnDeactivate still writes into the log.
@@ -91,6 +93,7 @@ struct TMachine {
   std::vector<std::int64_t> BeforeTimes;
   std::vector<std::string> Collected;
   std::vector<std::string> States;
+  std::vector<std::string> Refusals;
   std::function<void()> DuringBefore, DuringProcess, DuringAfter, DuringDeactivate;
   std::function<void(const std::string&)> DuringCollect, DuringState;
 };
@@ -652,9 +655,10 @@ TEST(RealTimeEngine, FailingHandlerDoesNotStopTheGame) {
 }
 
 // A player's orders beyond what an impulse's message may hold: the host counts the message (it
-// waits no longer) but collects none of its orders, says so once and goes on. A message of many
-// short records up to the limit is collected whole and in order. A client refuses the host's
-// changes beyond their limit the same way: none is replayed.
+// waits no longer) but collects none of its orders, tells OnMessageRefused (never raising) and
+// goes on. A message of many short records up to the limit is collected whole and in order. A
+// client refuses the host's changes beyond their limit the same way: none is replayed. A
+// machine whose own orders pass the limit sends none and is told.
 TEST(RealTimeEngine, MessagesBeyondTheirLimitBringNothingAndTheGameGoesOn) {
   TRoomWithoutBert R;
   TMachine& Host = R.Host;
@@ -662,14 +666,10 @@ TEST(RealTimeEngine, MessagesBeyondTheirLimitBringNothingAndTheGameGoesOn) {
   std::string Flood = "ORDERS|bert|0|";
   while (Flood.size() <= InputLimit::OrdersMessageBytes) Flood += "1;2;3;~";
   R.Hub.SendTo("bert", "host", Flood);
-  try {
-    R.S.RunUntil(1000);
-    ADD_FAILURE() << "the flood was taken";
-  } catch (const EBrenmoorEngine& E) {
-    EXPECT_EQ(std::string(E.what()), "The orders of bert for impulse 0 are " + I(static_cast<std::int64_t>(Flood.size())) +
-                                         " bytes long, more than the " + I(InputLimit::OrdersMessageBytes) +
-                                         " bytes an impulse's message may hold: refused");
-  }
+  EXPECT_NO_THROW(R.S.RunUntil(1000));
+  EXPECT_EQ(Host.Refusals, (TLog{"bert: The orders of bert for impulse 0 are " + I(static_cast<std::int64_t>(Flood.size())) +
+                                 " bytes long, more than the " + I(InputLimit::OrdersMessageBytes) +
+                                 " bytes an impulse's message may hold: refused"}));
   EXPECT_EQ(Host.Collected, (TLog{"anna 1;2;11;"}));
   EXPECT_EQ(Host.Clock->GetImpulse(), 1);
 
@@ -679,19 +679,76 @@ TEST(RealTimeEngine, MessagesBeyondTheirLimitBringNothingAndTheGameGoesOn) {
   for (; Full.size() + 3 <= InputLimit::OrdersMessageBytes; ++Records) Full += Records % 2 ? "~" : "7;~";
   R.Hub.SendTo("bert", "host", Full);
   Host.Collected.clear();
-  R.S.RunUntil(6000);
+  EXPECT_NO_THROW(R.S.RunUntil(6000));
   EXPECT_EQ(Host.Clock->GetImpulse(), 2);
   ASSERT_EQ(Host.Collected.size(), Records);
   EXPECT_EQ(Host.Collected[0], "bert 7;");
   EXPECT_EQ(Host.Collected[1], "bert ");
+  EXPECT_EQ(Host.Refusals.size(), 1u);
 
   // The host's changes beyond their limit: the client replays none of them, and goes on.
   std::string Changes = "CHANGES|" + I(Anna.Clock->GetImpulse()) + "|";
   while (Changes.size() <= InputLimit::ChangesMessageBytes) Changes += "7;1;~";
   Anna.States.clear();
   R.Hub.SendTo("host", "anna", Changes);
-  EXPECT_THROW(R.S.RunFor(5000), EBrenmoorEngine);
+  EXPECT_NO_THROW(R.S.RunFor(5000));
   EXPECT_TRUE(Anna.States.empty());
+  ASSERT_EQ(Anna.Refusals.size(), 1u);
+  EXPECT_EQ(Anna.Refusals[0].rfind("host: The host's changes for impulse ", 0), 0u) << Anna.Refusals[0];
+
+  // Anna's own orders beyond the limit: she sends an empty message and is told; the host waits
+  // for nothing and collects none.
+  const std::size_t SentBefore = R.Hub.Sent.size();
+  std::string Record = "1;2;";
+  while (Record.size() <= InputLimit::OrdersMessageBytes) Record += "11;";
+  Anna.Clock->AddOrder(Record);
+  Host.Collected.clear();
+  EXPECT_NO_THROW(R.S.RunFor(8000));
+  ASSERT_EQ(Anna.Refusals.size(), 2u);
+  EXPECT_NE(Anna.Refusals[1].find("anna: Your orders for impulse "), std::string::npos) << Anna.Refusals[1];
+  EXPECT_NE(Anna.Refusals[1].find(": not sent"), std::string::npos) << Anna.Refusals[1];
+  for (std::size_t K = SentBefore; K < R.Hub.Sent.size(); ++K)
+    EXPECT_LE(R.Hub.Sent[K].second.size(), InputLimit::OrdersMessageBytes);
+  EXPECT_TRUE(Host.Collected.empty());
+  EXPECT_EQ(Host.Refusals.size(), 1u);
+}
+
+// The limits agree: every seat of the largest game sending its most, each order making changes
+// of the factor allowed, with the rules' own changes at their most, make a changes message
+// within its limit, which a data line of the lobby carries whatever its bytes.
+TEST(RealTimeEngine, TheLargestOrdersOfAFullGameMakeChangesTheHostSends) {
+  TRoom R;
+  const std::vector<std::string> Names{"host", "anna", "bert", "p3", "p4", "p5", "p6"};
+  ASSERT_EQ(Names.size(), static_cast<std::size_t>(MaxMajorPowers));
+  for (std::size_t K = 3; K < Names.size(); ++K) R.Hub.Join(Names[K]);
+  std::vector<std::unique_ptr<TMachine>> Seats;
+  for (const std::string& Name : Names) Seats.push_back(std::make_unique<TMachine>(R.S, R.Link(Name)));
+  TMachine& Host = *Seats[0];
+  std::size_t OrderBytes = 0;
+  Host.DuringCollect = [&](const std::string& Record) { OrderBytes += Record.size() + 1; };
+  Host.DuringProcess = [&] {
+    // The orders' changes at the factor allowed, then the rules' own.
+    Host.Clock->AddChange(std::string(OrderBytes * InputLimit::OrderChangeFactor - 1, 'c'));
+    Host.Clock->AddChange(std::string(InputLimit::RulesChangesBytes - 1, 'r'));
+  };
+  for (auto& Seat : Seats) {
+    const std::string Head = "ORDERS|" + Seat->Clock->GetUserName() + "|0|";
+    std::string Orders;
+    while (Head.size() + Orders.size() + 8 <= InputLimit::OrdersMessageBytes) Orders += "1;2;33;~";
+    Orders.pop_back();  // the clock ends the record
+    Seat->Clock->AddOrder(Orders);
+    Seat->Clock->SetActive(true);
+  }
+  R.S.RunUntil(1000);
+  EXPECT_TRUE(Host.Refusals.empty());
+  const auto Found = std::find_if(R.Hub.Sent.begin(), R.Hub.Sent.end(),
+                                  [](const auto& Sent) { return Sent.second.rfind("CHANGES|0|", 0) == 0; });
+  ASSERT_NE(Found, R.Hub.Sent.end());
+  const std::string& Changes = Found->second;
+  EXPECT_LE(Changes.size(), InputLimit::ChangesMessageBytes);
+  EXPECT_GT(OrderBytes, (MaxMajorPowers * InputLimit::OrdersMessageBytes) * 9 / 10);
+  EXPECT_LE(LobbyDataHeadBytes + 2 * Changes.size(), LobbyDataLineBytes);
+  for (std::size_t K = 1; K < Seats.size(); ++K) EXPECT_TRUE(Seats[K]->Refusals.empty()) << K;
 }
 
 // --- The real lobby connection ---

@@ -344,4 +344,21 @@ TEST(LobbyRulesTest, APresenceForgetsAUserInformationQuestionWhenTheConnectionCl
   EXPECT_FALSE(Presence.Fire(leUserInfoAnswered));
 }
 
+TEST(LobbyRules, ADroppedHostIsFollowedByTheNameOfWhoNowRunsTheGame) {
+  struct TCase {
+    const char* Dropped;
+    const char* Before;
+    const char* After;
+    const char* Own;
+    const char* Told;
+  };
+  for (const TCase& C : {
+           TCase{"bert", "ann", "ann", "cid", "bert has dropped from the Game!"},
+           TCase{"ann", "ann", "bert", "cid", "ann has dropped from the Game! bert now runs the game."},
+           TCase{"ann", "ann", "bert", "bert", "ann has dropped from the Game! You now run the game."},
+           TCase{"ann", "ann", "", "cid", "ann has dropped from the Game!"},
+       })
+    EXPECT_EQ(DroppedPlayerText(C.Dropped, C.Before, C.After, C.Own), C.Told) << C.Dropped << " " << C.Own;
+}
+
 }  // namespace

@@ -97,39 +97,108 @@ TEST(LobbyLimits, OthersFailuresFromAnAddressDoNotRefuseTheRightPassword) {
   for (int I = 0; I < 4; ++I) F.Say(Guesser, Login("nobody" + std::to_string(I), "x"));
   F.Quiet({Guesser});
   F.Say(Guesser, Login("bob", "pw-bob"));
-  EXPECT_EQ(F.Lines(Guesser), (TLines{"LOGIN|FAIL|Too many failed log-ins from your address; please wait a minute"}));
+  EXPECT_EQ(F.Lines(Guesser), (TLines{"LOGIN|FAIL|Too many failed log-ins from your address; please wait a few minutes"}));
 
   const TSessionId Ann = F.Connect("10.0.0.7");
   F.Say(Ann, Login("ann", "pw-ann"));
   EXPECT_EQ(F.Lines(Ann).front(), "LOGIN|SUCCESS|ann");
 }
 
-TEST(LobbyLimits, FailuresAsOneUserFromManyAddressesBackOffExponentially) {
-  TCoreFixture F;
+TEST(LobbyLimits, WrongGuessesSentAtOnceAreCountedOnArrivalAndNeverLockTheOwnerOut) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxPendingConnections = 100000;  // every guess on a connection of its own, all at once
+  C.MaxHashJobs = 100000;
+  TCoreFixture F(C);
   F.Core->Closed(F.NewUser("ann", "10.9.9.9"), F.Now);
-  int Address = 0;
-  auto Try = [&](const std::string& Password) {
-    const TSessionId S = F.Connect("10.1.0." + std::to_string(++Address));
-    F.Say(S, Login("ann", Password));
+  THeldWork Work(*F.Core);
+  const std::string Wrong = "LOGIN|FAIL|Unknown user name or wrong password";
+  const std::string Blocked = "LOGIN|FAIL|Too many failed log-ins from your address; please wait a few minutes";
+  struct TCrowd {
+    int Addresses;
+    int GuessesEach;  // sent before any check ends
+  };
+  int Row = 0;
+  for (const TCrowd Crowd : {TCrowd{2, 16}, TCrowd{200, 3}, TCrowd{50, 12}}) {
+    ++Row;
+    std::vector<TSessionId> Guesses;
+    for (int A = 0; A < Crowd.Addresses; ++A)
+      for (int G = 0; G < Crowd.GuessesEach; ++G) {
+        Guesses.push_back(F.Connect("10." + std::to_string(Row) + "." + std::to_string(A / 250) + "." + std::to_string(A % 250)));
+        F.Say(Guesses.back(), Login("ann", "guess" + std::to_string(G)));
+      }
+    // Only the first LoginFailures of each address reach a check; the others are refused at once.
+    const int Checked = Crowd.Addresses * std::min(Crowd.GuessesEach, C.LoginFailures);
+    EXPECT_EQ(static_cast<int>(Work.Jobs.size()), Checked) << Row;
+    // The owner, from an address that never guessed wrong, asks meanwhile.
+    const TSessionId Owner = F.Connect("10.8.0." + std::to_string(Row));
+    F.Say(Owner, Login("ann", "pw-ann"));
+    while (!Work.Jobs.empty()) Work.FinishOne();
+    int Wrongs = 0, Blocks = 0;
+    for (const TSessionId S : Guesses) {
+      const TLines L = F.Lines(S);
+      ASSERT_EQ(L.size(), 1u);
+      Wrongs += L[0] == Wrong;
+      Blocks += L[0] == Blocked;
+      F.Core->Closed(S, F.Now);
+    }
+    EXPECT_EQ(Wrongs, Checked) << Row;
+    EXPECT_EQ(Blocks, static_cast<int>(Guesses.size()) - Checked) << Row;
+    EXPECT_EQ(F.Lines(Owner).front(), "LOGIN|SUCCESS|ann") << Row;
+    F.Core->Closed(Owner, F.Now);
+    F.Now += 20'000;  // the owner's own pace of log-ins
+  }
+
+  // A right password among wrong ones sent at once takes its count back once checked: the
+  // address has one wrong guess left, not none.
+  std::vector<TSessionId> Mixed;
+  for (const char* Password : {"a", "b", "pw-ann", "c", "d"}) {
+    Mixed.push_back(F.Connect("10.7.0.1"));
+    F.Say(Mixed.back(), Login("ann", Password));
+  }
+  while (!Work.Jobs.empty()) Work.FinishOne();
+  EXPECT_EQ(F.Lines(Mixed[2]).front(), "LOGIN|SUCCESS|ann");
+  for (const TSessionId S : Mixed) F.Core->Closed(S, F.Now);
+  const TSessionId Last = F.Connect("10.7.0.1");
+  F.Say(Last, Login("ann", "e"));
+  EXPECT_EQ(Work.Jobs.size(), 1u);
+  Work.FinishOne();
+  F.Say(Last, Login("ann", "f"));
+  EXPECT_EQ(F.Lines(Last), (TLines{Wrong, Blocked}));
+}
+
+TEST(LobbyLimits, AnAddressGuessingAtManyNamesWaitsToo) {
+  TCoreFixture F;
+  const int Limit = F.Core->Config().AddressFailures;
+  const TSessionId S = F.Connect("10.6.0.1");
+  for (int I = 0; I < Limit; ++I) {
+    F.Say(S, Login("name" + std::to_string(I), "x"));
+    ASSERT_EQ(F.Lines(S), (TLines{"LOGIN|FAIL|Unknown user name or wrong password"})) << I;
+    F.Now += 2000;  // the address's pace of password checks
+  }
+  F.Say(S, Login("another", "x"));
+  EXPECT_EQ(F.Lines(S), (TLines{"LOGIN|FAIL|Too many failed log-ins from your address; please wait a few minutes"}));
+  F.Now += F.Core->Config().LoginFailureWindow;
+  F.Say(S, Login("another", "x"));
+  EXPECT_EQ(F.Lines(S), (TLines{"LOGIN|FAIL|Unknown user name or wrong password"}));
+}
+
+TEST(LobbyLimits, NewAccountsArePacedPerAddress) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.NewAccountBurst = TServerConfig().NewAccountBurst;
+  TCoreFixture F(C);
+  auto Make = [&](const std::string& Name, const std::string& Address) {
+    const TSessionId S = F.Connect(Address);
+    F.Say(S, "LOGINNEW|" + Name + "|Brenmoor|" + Name + TCoreFixture::NewRecord("pw"));
     const TLines L = F.Lines(S);
     F.Core->Closed(S, F.Now);
     return L.empty() ? std::string() : L.front();
   };
-  const std::string Wrong = "LOGIN|FAIL|Unknown user name or wrong password";
-  for (int I = 0; I < 9; ++I) ASSERT_EQ(Try("guess"), Wrong) << I;
-  EXPECT_EQ(Try("guess"), Wrong);  // the tenth failure: one second until the next try
-  EXPECT_EQ(Try("pw-ann"), "LOGIN|FAIL|Too many failed log-ins as ann; please wait 1 second");
-  F.Now += 1000;
-  EXPECT_EQ(Try("guess"), Wrong);  // each further failure doubles the wait
-  EXPECT_EQ(Try("pw-ann"), "LOGIN|FAIL|Too many failed log-ins as ann; please wait 2 seconds");
-  F.Now += 2000;
-  EXPECT_EQ(Try("guess"), Wrong);
-  F.Now += 3999;
-  EXPECT_EQ(Try("pw-ann"), "LOGIN|FAIL|Too many failed log-ins as ann; please wait 1 second");
-  F.Now += 1;
-  EXPECT_EQ(Try("pw-ann").rfind("LOGIN|SUCCESS|ann", 0), 0u);
-  EXPECT_EQ(Try("guess"), Wrong);  // a success starts the count again
-  EXPECT_EQ(Try("pw-ann").rfind("LOGIN|SUCCESS|ann", 0), 0u);
+  for (const char* Name : {"n1", "n2", "n3"}) ASSERT_EQ(Make(Name, "10.5.0.1"), std::string("LOGIN|SUCCESS|") + Name);
+  EXPECT_EQ(Make("n4", "10.5.0.1"), "LOGIN|FAIL|Too many new users from your address; please wait a few minutes");
+  EXPECT_EQ(Make("n4", "10.5.0.2"), "LOGIN|SUCCESS|n4");
+  F.Now += static_cast<TMillis>(1000 / C.NewAccountsPerSecond);
+  EXPECT_EQ(Make("n5", "10.5.0.1"), "LOGIN|SUCCESS|n5");
+  EXPECT_EQ(Make("n6", "10.5.0.1"), "LOGIN|FAIL|Too many new users from your address; please wait a few minutes");
 }
 
 TEST(LobbyLimits, LogInsAndRecordChangesArePacedPerAddressAndPerUser) {
@@ -169,30 +238,78 @@ TEST(LobbyLimits, LogInsAndRecordChangesArePacedPerAddressAndPerUser) {
   EXPECT_EQ(F.Lines(Last), (TLines{"ERROR|You are changing your record too often; please wait a minute"}));
 }
 
-TEST(LobbyLimits, IdleConnectionsCannotKeepAUserOut) {
+TEST(LobbyLimits, WhenFullTheAddressHoldingMostConnectionsNotLoggedInGivesUpItsOldest) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxPendingConnections = 4;
+  TCoreFixture F(C);
+  THeldWork Work(*F.Core);
+  const std::string Evicted = "ERROR|Others are waiting to log in; please log in as soon as you connect";
+  // The oldest, its password being checked, keeps its place whatever comes.
+  const TSessionId Made = F.NewUser("ann", "10.4.9.9");
+  Work.FinishOne();
+  F.Core->Closed(Made, F.Now);
+  const TSessionId Checking = F.Connect("10.4.0.1");
+  F.Say(Checking, Login("ann", "pw-ann"));
+  F.Now += 1;
+  const TSessionId A1 = F.Connect("10.4.0.1");
+  F.Now += 1;
+  const TSessionId B1 = F.Connect("10.4.0.2");
+  F.Now += 1;
+  const TSessionId A2 = F.Connect("10.4.0.1");
+  F.Now += 1;
+  // Full. A newcomer of a third address: 10.4.0.1 holds the most and gives up its oldest idle one.
+  const TSessionId C1 = F.Connect("10.4.0.3");
+  EXPECT_EQ(F.Lines(A1), (TLines{Evicted}));
+  F.Core->Closed(A1, F.Now);
+  F.Now += 1;
+  // Each address now holds one: the oldest of them goes, at once, however young.
+  const TSessionId D1 = F.Connect("10.4.0.4");
+  EXPECT_EQ(F.Lines(B1), (TLines{Evicted}));
+  F.Core->Closed(B1, F.Now);
+  F.Now += 1;
+  // A newcomer of an address that holds one already makes its own address give up the older.
+  const TSessionId D2 = F.Connect("10.4.0.4");
+  EXPECT_EQ(F.Lines(D1), (TLines{Evicted}));
+  F.Core->Closed(D1, F.Now);
+  for (const TSessionId S : {Checking, A2, C1, D2}) EXPECT_FALSE(F.Core->WantsClose(S)) << S;
+  Work.FinishOne();
+  EXPECT_EQ(F.Lines(Checking).front(), "LOGIN|SUCCESS|ann");
+}
+
+TEST(LobbyLimits, PlayersWhoLogInAtOnceGetInDuringACrowdOfIdleConnections) {
   TServerConfig C = TCoreFixture::TestConfig();
   C.MaxConnections = 100;  // sixteen connections not yet logged in at once
   TCoreFixture F(C);
-  std::vector<TSessionId> Idle;
-  for (int I = 0; I < 16; ++I) Idle.push_back(F.Connect("10.3.0." + std::to_string(I)));
-  const TSessionId TooSoon = F.Connect("10.3.1.1");
-  EXPECT_EQ(F.Lines(TooSoon), (TLines{"ERROR|The lobby is full; please try again later"}));
-  F.Core->Closed(TooSoon, F.Now);
-
-  // Once they have idled a while, each newcomer takes the place of the oldest of them.
-  for (int Round = 0; Round < 3; ++Round) {
-    F.Now += 2000;
-    const TSessionId User = F.Connect("10.3.2." + std::to_string(Round));
-    EXPECT_TRUE(F.Core->WantsClose(Idle[Round]));
-    EXPECT_EQ(F.Lines(Idle[Round]),
-              (TLines{"ERROR|Others are waiting to log in; please log in as soon as you connect"}));
-    F.Core->Closed(Idle[Round], F.Now);
-    F.Say(User, "LOGINNEW|user" + std::to_string(Round) + "|Brenmoor|x" + TCoreFixture::NewRecord("pw"));
-    EXPECT_EQ(F.Lines(User).front(), "LOGIN|SUCCESS|user" + std::to_string(Round));
-    Idle.push_back(F.Connect("10.3.3." + std::to_string(Round)));  // the attacker comes back
+  for (int I = 0; I < 10; ++I) F.Core->Closed(F.NewUser("player" + std::to_string(I), "10.9.9.9"), F.Now);
+  // A hundred addresses open connections without pause and say nothing; ten players connect
+  // meanwhile, each sending its log-in after ten more of the crowd came (its hand-shake's time).
+  int Crowd = 0;
+  auto MoreCrowd = [&](int N) {
+    for (int I = 0; I < N; ++I, ++Crowd) {
+      const TSessionId S = F.Connect("10.3.0." + std::to_string(Crowd % 100));
+      if (F.Core->WantsClose(S)) F.Core->Closed(S, F.Now);
+      ++F.Now;
+    }
+  };
+  // The crowd's evicted connections close as the loop finds them.
+  auto CloseEvicted = [&] {
+    for (const TSessionId S : F.Core->TakeDirty())
+      if (F.Core->WantsClose(S)) F.Core->Closed(S, F.Now);
+  };
+  int LoggedIn = 0;
+  for (int Player = 0; Player < 10; ++Player) {
+    MoreCrowd(97);
+    CloseEvicted();
+    const TSessionId S = F.Connect("10.3.1." + std::to_string(Player));
+    MoreCrowd(10);
+    CloseEvicted();
+    F.Say(S, Login("player" + std::to_string(Player), "pw-player" + std::to_string(Player)));
+    const TLines L = F.Lines(S);
+    LoggedIn += !L.empty() && L.front() == "LOGIN|SUCCESS|player" + std::to_string(Player);
+    CloseEvicted();
   }
-  // Users who logged in no longer count against that allowance.
-  EXPECT_FALSE(F.Core->WantsClose(Idle.back()));
+  EXPECT_EQ(LoggedIn, 10);
+  EXPECT_GE(Crowd, 1000);
 }
 
 TEST(LobbyLimits, BeforeLogInEveryLineHasTheCommandCap) {
@@ -328,4 +445,22 @@ TEST(LobbyLimits, AFloodIsSummedUpInTheLogOnceAMinute) {
   F.Core->Closed(F.Connect("10.0.0.9"), F.Now);
   EXPECT_EQ(Log.size(), 3u);
   EXPECT_EQ(Log.back(), "10.0.0.9 refused: Too many connections from your address");
+}
+
+TEST(LobbyLimits, TheFloodSummaryIsWrittenWhenTheLobbyStops) {
+  TServerConfig C = TCoreFixture::TestConfig();
+  C.MaxConnectionsPerAddress = 1;
+  C.PingInterval = 3'600'000;
+  TCoreFixture F(C);
+  std::vector<std::string> Log;
+  F.Core->OnLog = [&](const std::string& T) { Log.push_back(T); };
+  F.NewUser("ann", "10.0.0.9");
+  Log.clear();
+  for (int I = 0; I < 250; ++I) F.Core->Closed(F.Connect("10.0.0.9"), F.Now);
+  F.Core->Tick(F.Now + 12'000);
+  EXPECT_EQ(Log.size(), 1u);
+  F.Core->Stopped(F.Now + 12'000);
+  ASSERT_EQ(Log.size(), 2u);
+  EXPECT_EQ(Log[1], "too many connections from one address: 249 more connections refused in the last 12 seconds, "
+                    "as the lobby stops");
 }

@@ -74,11 +74,11 @@ TEST(LobbyServer, FailedLogInsFromOneAddressArePaced) {
   for (int I = 0; I < 5; ++I) F.Say(S, "LOGIN|ann|Brenmoor|guess" + std::to_string(I));
   F.Quiet({S});
   F.Say(S, "LOGIN|ann|Brenmoor|pw-ann");  // even the right password waits
-  EXPECT_EQ(F.Lines(S), (TLines{"LOGIN|FAIL|Too many failed log-ins from your address; please wait a minute"}));
+  EXPECT_EQ(F.Lines(S), (TLines{"LOGIN|FAIL|Too many failed log-ins from your address; please wait a few minutes"}));
   const TSessionId Other = F.Connect("10.0.0.8");  // another address is not held up
   F.Say(Other, "LOGIN|ann|Brenmoor|pw-ann");
   EXPECT_EQ(F.Lines(Other).front(), "LOGIN|SUCCESS|ann");
-  F.Now += 60'000;
+  F.Now += F.Core->Config().LoginFailureWindow;
   F.Say(S, "LOGIN|ann|Brenmoor|pw-ann");
   EXPECT_EQ(F.Lines(S).front(), "LOGIN|SUCCESS|ann");
   EXPECT_TRUE(F.Core->WantsClose(Other));  // the same user logged in again elsewhere
@@ -395,8 +395,10 @@ TEST(LobbyServer, ConnectionLimits) {
   EXPECT_FALSE(F.Core->WantsClose(A2));
   EXPECT_EQ(F.Lines(A3), (TLines{"ERROR|Too many connections from your address"}));
   F.Core->Closed(A3, F.Now);
-  F.Connect("10.0.0.2");
-  F.Connect("10.0.0.3");
+  F.Core->Closed(A1, F.Now);
+  F.Core->Closed(A2, F.Now);
+  // Four users logged in fill the lobby.
+  for (const char* Name : {"ann", "bob", "cid", "dan"}) F.NewUser(Name, std::string("10.0.1.") + Name[0]);
   const TSessionId Full = F.Connect("10.0.0.4");
   EXPECT_EQ(F.Lines(Full), (TLines{"ERROR|The lobby is full; please try again later"}));
 }

@@ -44,6 +44,7 @@ struct TCoreFixture {
     TServerConfig C;
     C.HashCost = 1;
     C.MaxDataLine = 1u << 20;
+    C.NewAccountBurst = 1000;  // the tests make many users from one address; the pace has its own test
     return C;
   }
 

@@ -28,6 +28,7 @@
 #include "controls/ModalSteps.h"
 #include "controls/OwnerDrawListBox.h"
 #include "engine/BrenmoorEngine.h"
+#include "engine/FieldRanges.h"
 #include "engine/Nation.h"
 #include "engine/RealTimeEngine.h"
 #include "engine/Unit.h"
@@ -48,6 +49,7 @@
 #include "ui/LobbyScreen.h"
 #include "ui/GameSteps.h"
 #include "ui/MainForm.h"
+#include "ui/NewsForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/SavedGames.h"
 #include "ui/TitleLogIn.h"
@@ -609,6 +611,64 @@ TEST_F(OnlineGameTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneA
   for (TPlayer* P : {&Ann, &Bob}) {
     EXPECT_FALSE(P->Main().rte().GetActive());
     EXPECT_EQ(P->Main().FrontScreen(), P->Main().pnlTitle());
+  }
+}
+
+// A seat that sends orders beyond what an impulse's message may hold raises no window on the
+// host: the host logs it and tells it in its news, collects none of those orders, and both
+// games go on in step.
+TEST_F(OnlineGameTest, AHostileSeatsOversizedOrdersRaiseNoDialogAndTheGamesGoOnInStep) {
+  const TStandardFolder Data(500);
+  const TCurrentFolder In(Data.Folder());
+  Meet();
+  THostileClient Cy(Server.Port());
+  ASSERT_TRUE(Cy.LogIn("cy"));
+  Ann.Main().lobby().btnVexilNewGameClick();
+  Choose(*Ann.Find<QListWidget>("lbScenarios"), "Standard.brmscen");
+  Ann.Find<QSpinBox>("spinPlayers")->setValue(3);
+  Prompter.AnswerText("Big Orders");
+  ClickControl(Ann.Find<TColorButton>("btnOkNewGame"));
+  const std::string Room = "~Big Orders;Standard.brmscen;4";
+  ASSERT_TRUE(Ann.InRoom(Room, 1));
+  ASSERT_TRUE(RunUntil([&] { return HasRoom(Bob, Room); }));
+  auto& Assign = *dynamic_cast<TfrmAssignPlayers*>(Ann.Forms->Form("frmAssignPlayers"));
+  const auto Armed = WhenModal([&](QDialog&) {
+    auto& Powers = *Assign.findChild<QTreeWidget*>("lvMajorPowers");
+    auto& Players = *Assign.findChild<QListWidget*>("lbPlayers");
+    for (auto [Power, Player] : {std::pair{"Germany", "ann"}, std::pair{"France", "bob"}, std::pair{"Italy", "cy"}}) {
+      Choose(Powers, Power);
+      Choose(Players, Player);
+      ClickControl(Assign.findChild<TColorButton*>("btnLeftArrow"));
+    }
+    ClickControl(Assign.findChild<TColorButton*>("btnProceed"));
+  });
+  Bob.Join(Room);
+  ASSERT_TRUE(Bob.InRoom(Room, 2));
+  Cy.C->JoinSubject(Room);
+  ASSERT_TRUE(RunUntil([&] { return Ann.Main().rte().GetActive() && Bob.Main().rte().GetActive() && Cy.Due == 0; }, 30000));
+  for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);
+  const std::size_t Asked = Prompter.Prompts().size();
+  auto& News = *dynamic_cast<TfrmNews*>(Ann.Forms->Form("frmNews"))->News();
+  const auto Told = [&](const std::string& Words) {
+    return std::any_of(News.Items().begin(), News.Items().end(),
+                       [&](const TNewsItem& Item) { return Item.Text.find(Words) != std::string::npos; });
+  };
+
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    ASSERT_TRUE(RunUntil([&] { return Cy.Due == Ann.Main().rte().GetImpulse() && Cy.Due > Cy.Sent; }, 30000));
+    const int Impulse = Cy.Due;
+    std::string Orders;
+    while (Orders.size() <= InputLimit::OrdersMessageBytes) Orders += "39;1;Traitor;~";
+    Cy.Play({}, Orders);
+    for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetPaused(false);
+    ASSERT_TRUE(RunUntil([&] { return Ann.Impulses > Impulse && Bob.Impulses > Impulse; }, 60000));
+    EXPECT_EQ(Prompter.Prompts().size(), Asked);
+    EXPECT_TRUE(Told("The orders of cy for impulse " + std::to_string(Impulse) + " are "));
+    for (TPlayer* P : {&Ann, &Bob}) EXPECT_TRUE(P->Main().rte().GetActive()) << P->Name;
+    ASSERT_EQ(FirstDifference(StateText(Ann.Main().brm()), StateText(Bob.Main().brm())), "");
+    Bob.Main().rte().SetPaused(false);
+    ASSERT_TRUE(RunUntil([&] { return Bob.Begun > Impulse + 1; }, 30000));
   }
 }
 
