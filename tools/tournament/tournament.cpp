@@ -23,15 +23,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ComputerGame.h"
 #include "engine/ChangeCodes.h"
 #include "engine/UpkeepRules.h"
+#include "foundation/CurrentFolder.h"
 #include "foundation/FileText.h"
+#include "headless/ComputerGame.h"
 
 namespace {
-
-using players_test::TComputerGame;
-using players_test::TWorldText;
 
 struct TOptions {
   std::filesystem::path Folder;
@@ -310,12 +308,6 @@ TNumber NumberOf(const std::string& Option, const std::string& Text, TNumber Lea
   return Value;
 }
 
-std::string ReadText(const std::filesystem::path& File) {
-  std::string Text;
-  if (ReadFileText(File.string(), Text) != ftRead) Fail("cannot read " + File.string());
-  return Text;
-}
-
 // A script file of an option that is not there or cannot be read stops the run.
 void RequireScript(const std::string& Option, const std::filesystem::path& File) {
   std::string Text;
@@ -380,20 +372,6 @@ TOptions ReadOptions(int Argc, char** Argv) {
   for (const std::filesystem::path& V : O.Variants) RequireScript("--variants", V);
   if (O.Seeds < 1 || O.Impulses < 1) Fail("--seeds and --impulses must be above 0");
   return O;
-}
-
-// The scenario and the map set it names, from the folder.
-TWorldText ReadWorld(const TOptions& O) {
-  TWorldText W;
-  W.Scenario = ReadText(O.Folder / O.Scenario);
-  W.ScenarioFile = O.Scenario;
-  std::stringstream Lines(W.Scenario);
-  for (std::string Line; std::getline(Lines, Line);) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    if (Line.rfind("MapSet=", 0) == 0) W.Map = ReadText(O.Folder / Line.substr(7));
-  }
-  if (W.Map.empty()) Fail(O.Scenario + " names no map set");
-  return W;
 }
 
 std::set<int> Common(const std::set<int>& A, const std::set<int>& B) {
@@ -1116,7 +1094,7 @@ void CheckSide(const TOptions& O, const TWorldText& World) {
 
 int Run(int Argc, char** Argv) {
   const TOptions O = ReadOptions(Argc, Argv);
-  const TWorldText World = ReadWorld(O);
+  const TWorldText World = ReadWorldText(O.Folder, O.Scenario);
   const TCurrentFolder In(O.Folder);
   CheckSide(O, World);
   if (!O.Variants.empty()) return PlayVariants(O, World);
