@@ -54,34 +54,52 @@ TEST(HeadlessGame, AWorldThatCannotBeReadIsNamed) {
 }
 
 // The guest replays the host's game in step; a guest whose game has left the host's (a unit's
-// count, a zone's owner) is found at the next comparison, with the place named.
+// count, a zone's owner) is found at the next comparison. What is changed is the United
+// States', whose first turn comes at the seventh impulse: no order of another power's first
+// turns reaches it.
 TEST(HeadlessGame, AGuestThatLeavesTheHostsGameIsFoundOut) {
   const TCurrentFolder In(ProgramFolder);
   const TWorldText World = ReadWorldText(ProgramFolder, "Standard.brmscen");
   for (const bool Zone : {false, true}) {
     TComputerGame Game(1939, true, World);
-    for (int I = 0; I < 8; ++I) ASSERT_EQ(Game.RunImpulse(true), "") << I;
+    ASSERT_EQ(Game.RunImpulse(true), "");
     TBrenmoorEngine& Guest = Game.Guest()->Engine();
-    std::string Expected;
+    const TNation* States = Guest.FindNation("United States");
+    ASSERT_NE(States, nullptr);
+    // The line of what was changed ("zone 5 " or "unit 130 "), and how the guest's begins now.
+    std::string Key, Changed;
     if (Zone) {
-      TBrenmoorZone* Paris = nullptr;
-      for (int Z = 0; Z < Guest.GetZoneCount() && !Paris; ++Z)
-        if (Guest.GetZone(Z)->GetOwner() && Guest.GetZone(Z)->GetOwner()->GetName() == "France") Paris = Guest.GetZone(Z);
-      ASSERT_NE(Paris, nullptr);
-      Paris->SetOwner(Guest.GetNation(0));
-      // The nations come first: Germany's share, which the zone raised at the upkeep.
-      Expected = "nation Germany alive alliance Axis share ";
-      EXPECT_NE(TComputerGame::SharedGame(Guest).find("zone " + std::to_string(Paris->GetIndex()) + " owner 0 "), std::string::npos);
+      TBrenmoorZone* Held = nullptr;
+      for (int Z = 0; Z < Guest.GetZoneCount() && !Held; ++Z)
+        if (Guest.GetZone(Z)->GetOwner() == States) Held = Guest.GetZone(Z);
+      ASSERT_NE(Held, nullptr);
+      Held->SetOwner(Guest.GetNation(0));
+      Key = "zone " + std::to_string(Held->GetIndex()) + " ";
+      Changed = Key + "owner 0 ";
     } else {
-      TUnit* Unit = Guest.GetUnit(0);
+      TUnit* Unit = nullptr;
+      for (int U = 0; U < Guest.GetUnitCount() && !Unit; ++U)
+        if (Guest.GetUnit(U)->GetOwner() == States) Unit = Guest.GetUnit(U);
+      ASSERT_NE(Unit, nullptr);
       Unit->SetCount(utInfantry, static_cast<std::uint16_t>(Unit->GetCount(utInfantry) + 1));
-      Expected = "unit " + std::to_string(Unit->ID) + " ";
+      Key = Changed = "unit " + std::to_string(Unit->ID) + " ";
     }
     // An impulse without the comparison does not look.
     EXPECT_EQ(Game.RunImpulse(false), "");
     const std::string Fault = Game.RunImpulse(true);
-    EXPECT_NE(Fault.find("Impulse 9: the machines differ: host '"), std::string::npos) << Fault;
-    EXPECT_NE(Fault.find("guest '" + Expected), std::string::npos) << Fault;
+    EXPECT_EQ(Fault.rfind("Impulse 2: the machines differ: host '", 0), 0u) << Fault;
+    const auto LineOf = [&Key](const std::string& Game) {
+      const std::size_t At = Game.find("\n" + Key);
+      return At == std::string::npos ? std::string() : Game.substr(At + 1, Game.find('\n', At + 1) - At - 1);
+    };
+    const std::string GuestLine = LineOf(TComputerGame::SharedGame(Guest));
+    EXPECT_EQ(GuestLine.rfind(Changed, 0), 0u) << GuestLine;
+    EXPECT_NE(LineOf(TComputerGame::SharedGame(Game.Host().Engine())), GuestLine);
+    // The unit's line is the first that differs; a zone that changed hands moves the nations'
+    // shares, which come before it, or else it is its own line that differs.
+    if (!Zone) {
+      EXPECT_NE(Fault.find("guest '" + Changed), std::string::npos) << Fault;
+    }
   }
 }
 
