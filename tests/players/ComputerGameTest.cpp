@@ -23,7 +23,9 @@ std::string ProgramFile(const std::string& Name) {
 }
 
 // The Standard scenario and its map set as the program folder holds them.
-TWorldText StandardWorld() { return {ProgramFile("Standard.brmscen"), ProgramFile("Standard.brmmap"), "Standard.brmscen"}; }
+TWorldText StandardWorld() {
+  return {ProgramFile("Standard.brmscen"), ProgramFile("Standard.brmmap"), "Standard.brmscen", "Standard.brmmap"};
+}
 
 int OwnerIndex(const TBrenmoorZone* Zone) { return Zone->GetOwner() ? Zone->GetOwner()->GetIndex() : -1; }
 
@@ -48,7 +50,7 @@ TEST(ComputerGame, SevenDefaultBrainsPlayAThousandImpulsesAndTheGuestKeepsStep) 
     ASSERT_EQ(Fault, "");
   }
   // Both machines' dates moved on once per impulse.
-  for (kit::TKitWorld* W : {&Game.Host(), Game.Guest()}) {
+  for (THeadlessMachine* W : {&Game.Host(), Game.Guest()}) {
     EXPECT_EQ(W->Engine().GetDate(), StartDate + 1000 * W->Engine().GetImpulseRate());
     EXPECT_EQ(W->Engine().GetImpulse(), 1000);
   }
