@@ -130,7 +130,8 @@ void TBrenmoorZoneSprite::DrawBands(TDIBCanvas& DIBCanvas) {
 
 void TBrenmoorZoneSprite::DrawLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
   const TBrenmoorZone& Zone = *FGameZone;
-  const bool Visible = Zone.IsVisibleToLocalPlayer() || Zone.GetEngine().GetAllComputer();
+  const bool Visible = Zone.IsSeenHere();
+  FLabelBox = {};
   if (Zone.GetSea() == 0) DrawZoneLabel(Canvas, DIBCanvas, Visible);
   DrawIcons(Canvas, DIBCanvas, Visible);
 }
@@ -140,6 +141,8 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
   const TPoint Corner = Zone.Point(0);
   std::int32_t X = Clamp32(std::int64_t(Corner.X) - SurfaceOffsetX());
   const std::int32_t Y = Clamp32(std::int64_t(Corner.Y) - SurfaceOffsetY());
+  const std::int32_t Left = X;
+  std::int32_t Height = 0;
   const TNation* Owner = Zone.GetOwner();
   TFont& Font = Canvas.Font();
   Canvas.Brush().SetStyle(bsSolid);
@@ -153,12 +156,14 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
     if (const TDIBCanvas* Capital = IconCanvas(isCapital)) {
       DIBCanvas.Draw(X, Y, *Capital, false);
       X = Clamp32(std::int64_t(X) + Capital->GetWidth());
+      Height = std::max(Height, Capital->GetHeight());
     }
   }
   if (Zone.GetIndustry() > 0) {
     const std::string Name = " " + Zone.GetName() + " ";
     Canvas.TextOut(X, Y, Name);
     X = Clamp32(std::int64_t(X) + Canvas.TextWidth(Name));
+    Height = std::max(Height, Canvas.TextHeight(Name));
   }
   Font.SetStyle(0);
   Font.SetColor(clBlack);
@@ -172,8 +177,14 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
   const std::int64_t Whole = WholeResources(Zone.GetResources());
   if (Visible && (Source == &Zone || !Zone.IsNeighbour(Source)) && Whole != 0) {
     Canvas.Brush().SetColor(Zone.GetResources() < 0 ? DebtColor : ResourceColor);
-    Canvas.TextOut(X, Y, " R" + IntToStr(std::int32_t(Whole)) + " ");
+    const std::string Text = " R" + IntToStr(std::int32_t(Whole)) + " ";
+    Canvas.TextOut(X, Y, Text);
+    X = Clamp32(std::int64_t(X) + Canvas.TextWidth(Text));
+    Height = std::max(Height, Canvas.TextHeight(Text));
   }
+  if (X > Left && Height > 0)
+    FLabelBox = {Clamp32(std::int64_t(Left) + SurfaceOffsetX()), Clamp32(std::int64_t(Y) + SurfaceOffsetY()),
+                 Clamp32(std::int64_t(X) + SurfaceOffsetX()), Clamp32(std::int64_t(Y) + Height + SurfaceOffsetY())};
 }
 
 void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible) {

@@ -60,6 +60,10 @@ public:
   static const TDIBCanvas* IconCanvas(TIconSheet Sheet);
 
   TBrenmoorZone& GetGameZone() const { return *FGameZone; }
+  // The box of the name, industry and resources the last frame drew for the zone, in map
+  // coordinates (empty for a sea zone or a zone without a label); the overlay keeps its
+  // marks and banner off it.
+  const TRect& LabelBox() const { return FLabelBox; }
 
   // The owner's colour; the outline shaken by Random(3) - 1 on each axis (the effects'
   // generator) while the zone is embattled; then the border-defence bands.
@@ -78,4 +82,5 @@ private:
   void DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible);
 
   TBrenmoorZone* FGameZone;
+  TRect FLabelBox;
 };
