@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sprites/Bitmap.h"
 #include "sprites/ZoneSprite.h"
@@ -45,6 +46,33 @@ public:
 
   // The sprite of the game zone, which must outlive it.
   explicit TBrenmoorZoneSprite(TBrenmoorZone& Zone);
+
+  // What a filled slot draws: its icon with its count below (the count of two digits, " 00  ",
+  // CountWidth x CountHeight in the labels' font), and "[more]" (MoreWidth wide) under the last.
+  struct TSlotMarks {
+    std::int32_t CountWidth = 0;
+    std::int32_t CountHeight = 0;
+    std::int32_t MoreWidth = 0;
+    // The box the icon and the count of the slot at P take, and that of "[more]" under it.
+    TRect Footprint(TPoint P) const;
+    TRect More(TPoint P) const;
+  };
+  // The grid slots of Zone that the icons fill: those whose icon and count lie wholly inside
+  // the zone, so that no zone's icons fall on another's; the last of them also holds "[more]"
+  // inside (later slots are left out until one does).
+  static std::vector<TPoint> SlotsInside(const TZone& Zone, const TSlotMarks& Marks);
+  // Leaves out of Slots those whose icon and count would fall on one of Labels (other zones'
+  // names), and the last ones while "[more]" under the last would.
+  static void KeepClearOf(std::vector<TPoint>& Slots, const std::vector<TRect>& Labels, const TSlotMarks& Marks);
+  // A zone shows at least its factories and a force or two: when fewer than Least slots are
+  // clear, Slots takes those other grid slots of the zone whose marks stay most on it until it
+  // has Least (or all of them), though their marks may reach beyond it; in grid order.
+  static constexpr int LeastSlots = 3;
+  static void TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks, int Least = LeastSlots);
+  // The other zones of Zone's map whose bounds come within Reach of its bounds.
+  static std::vector<const TZone*> NearbyZones(const TZone& Zone, std::int32_t Reach);
+  // How far a name may reach from its zone's bounds onto others.
+  static constexpr std::int32_t LabelReach = 200;
 
   // The icon sheets from seven pictures, in TIconSheet order (each copied: the pictures need
   // not stay). Each width must be a multiple of 4 and 8 bits per pixel (else EDIBCanvas /
@@ -83,4 +111,9 @@ private:
 
   TBrenmoorZone* FGameZone;
   TRect FLabelBox;
+  // The slots inside the zone, worked out once for the grid of that many slots.
+  std::vector<TPoint> FSlotsInside;
+  int FSlotsInsideOf = -1;
+  // The zones whose names may reach onto this one.
+  std::vector<const TZone*> FNearby;
 };
