@@ -757,10 +757,18 @@ void TOrdersPanel::surfaceAfterSpriteRender(TCanvas& Canvas, TDIBCanvas& DIBCanv
     Canvas.Brush().SetStyle(bsClear);
     Canvas.Font().SetName(BannerFont);
     Canvas.Font().SetSize(BannerFontSize);
-    // At the top of the view, clear of the names and of the companion windows over the map.
+    // At the top of the view, clear of the names, of the panels over the map (the compass, the
+    // message and the notices) and of the companion windows over it.
     std::vector<TRect> Covered;
     for (int I = 0; I < FEngine.GetZoneCount(); ++I)
       Covered.push_back(TMapOverlay::LabelBoxInView(*FEngine.GetZone(I), View));
+    if (QWidget* Map = FHooks.SurfaceView; Map && Map->parentWidget())
+      for (QObject* Child : Map->parentWidget()->children())
+        if (auto* Over = qobject_cast<QWidget*>(Child);
+            Over && Over != Map && !Over->isWindow() && Over->isVisible() && Over->geometry().intersects(Map->geometry())) {
+          const QRect R = Over->geometry().translated(-Map->pos());
+          Covered.push_back({R.left(), R.top(), R.left() + R.width(), R.top() + R.height()});
+        }
     if (TBrenmoorForms* Windows = Forms(); Windows && FHooks.SurfaceView)
       for (const std::string& Name : TBrenmoorForms::StartupOrder())
         if (const TGameWindow* Window = Windows->Form(Name); Window && Window->isVisible()) {
