@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
@@ -219,11 +220,13 @@ bool Meets(const TRect& A, const TRect& B) {
 
 }  // namespace
 
-void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks, int Least) {
+void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
+                                const std::vector<TRect>& Taken, int Least) {
   if (static_cast<int>(Slots.size()) >= Least) return;
-  // The other slots by how much of their marks stays on the zone, most first, then in grid
-  // order; the chosen ones join the clear ones in grid order.
-  std::vector<std::pair<int, int>> Others;  // (points of the marks off the zone, grid index)
+  // The other slots whose marks meet nothing of Taken first, then by how much of their marks
+  // stays on the zone, most first, then in grid order; the chosen ones join the clear ones in
+  // grid order.
+  std::vector<std::tuple<bool, int, int>> Others;  // (meets Taken, points off the zone, grid index)
   std::vector<TPoint> Grid(static_cast<std::size_t>(Zone.GridPointCount()));
   for (int I = 0; I < Zone.GridPointCount(); ++I) {
     Zone.GetGridPoint(I, Grid[std::size_t(I)]);
@@ -233,11 +236,15 @@ void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, c
     int Off = 0;
     for (std::int32_t Y = Box.Top; Y < Box.Bottom; Y += 4)
       for (std::int32_t X = Box.Left; X < Box.Right; X += 4) Off += Zone.ContainsPoint({X, Y}) ? 0 : 1;
-    Others.push_back({Off, I});
+    const bool Meets = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& R) {
+      return ::Meets(R, Box) || ::Meets(R, Marks.More(P));
+    });
+    Others.push_back({Meets, Off, I});
   }
   std::stable_sort(Others.begin(), Others.end());
   std::vector<bool> Take(Grid.size(), false);
-  for (std::size_t K = 0; K < Others.size() && Slots.size() + K < std::size_t(Least); ++K) Take[std::size_t(Others[K].second)] = true;
+  for (std::size_t K = 0; K < Others.size() && Slots.size() + K < std::size_t(Least); ++K)
+    Take[std::size_t(std::get<2>(Others[K]))] = true;
   std::vector<TPoint> Chosen;
   for (std::size_t I = 0; I < Grid.size(); ++I)
     if (Take[I] || std::find(Slots.begin(), Slots.end(), Grid[I]) != Slots.end()) Chosen.push_back(Grid[I]);
@@ -312,10 +319,20 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
   }
   std::vector<TPoint> Clear = FSlotsInside;
   std::vector<TRect> Names;
+  std::vector<const TBrenmoorZoneSprite*> Around;
   for (const TZone* Other : FNearby)
-    if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) Names.push_back(Sprite->LabelBox());
+    if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) {
+      Names.push_back(Sprite->LabelBox());
+      Around.push_back(Sprite);
+    }
   KeepClearOf(Clear, Names, Marks);
-  TopUp(Clear, Zone, Marks);
+  if (static_cast<int>(Clear.size()) < LeastSlots) {
+    // A zone short of slots takes first those clear of the slots and names around it.
+    std::vector<TRect> Taken = Names;
+    for (const TBrenmoorZoneSprite* Sprite : Around)
+      for (const TPoint& P : Sprite->SlotsInsideFound()) Taken.push_back(Marks.Footprint(P));
+    TopUp(Clear, Zone, Marks, Taken);
+  }
   const int Slots = static_cast<int>(Clear.size());
   const std::int64_t OX = SurfaceOffsetX(), OY = SurfaceOffsetY();
   int Slot = 0;

@@ -68,7 +68,11 @@ public:
   // clear, Slots takes those other grid slots of the zone whose marks stay most on it until it
   // has Least (or all of them), though their marks may reach beyond it; in grid order.
   static constexpr int LeastSlots = 3;
-  static void TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks, int Least = LeastSlots);
+  // Slots whose marks meet nothing of Taken (the slots and names of the zones around) come first.
+  static void TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
+                    const std::vector<TRect>& Taken = {}, int Least = LeastSlots);
+  // The slots inside the zone as the last frame found them (SlotsInside; empty before).
+  const std::vector<TPoint>& SlotsInsideFound() const { return FSlotsInside; }
   // The other zones of Zone's map whose bounds come within Reach of its bounds.
   static std::vector<const TZone*> NearbyZones(const TZone& Zone, std::int32_t Reach);
   // How far a name may reach from its zone's bounds onto others.

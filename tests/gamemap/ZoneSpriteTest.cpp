@@ -253,6 +253,14 @@ TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) 
     EXPECT_TRUE(std::is_sorted(At.begin(), At.end()));
     EXPECT_LT(At.back(), Grid.size());
   }
+  // A slot whose marks would meet what the zones around have taken comes after the others.
+  std::vector<TPoint> One;
+  TBrenmoorZoneSprite::TopUp(One, Alba, Marks, {}, 1);
+  ASSERT_EQ(One.size(), 1u);
+  std::vector<TPoint> Other;
+  TBrenmoorZoneSprite::TopUp(Other, Alba, Marks, {Marks.Footprint(One[0])}, 1);
+  ASSERT_EQ(Other.size(), 1u);
+  EXPECT_NE(Other[0], One[0]);
   std::vector<TPoint> Enough = {Grid[0], Grid[1], Grid[2]};
   TBrenmoorZoneSprite::TopUp(Enough, Alba, Marks);
   EXPECT_EQ(Enough, (std::vector<TPoint>{Grid[0], Grid[1], Grid[2]}));

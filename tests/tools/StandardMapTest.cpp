@@ -81,6 +81,6 @@ TEST(StandardMap, EveryLandZoneHoldsItsLabelClearOfOtherLabelsAndAClickOnItFinds
   // The game fills only the slots whose marks stay on their zone and off other zones' names,
   // and the few slots that a small zone takes beyond those so that it shows at least three.
   EXPECT_EQ(R.CoveredByIcons, 0);
-  EXPECT_LE(R.SlotsOverOthers, 12);
+  EXPECT_LE(R.SlotsOverOthers, 10);
   for (const TLabelFit& F : R.Zones) EXPECT_TRUE(F.CentreOnZone()) << F.Name;
 }

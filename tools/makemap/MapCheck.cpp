@@ -480,16 +480,22 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     const auto It = CapitalIcon.find(Z.GetName());
     Names[std::size_t(I)] = LabelBox(Z.GetPoints()[0], Measure.Size(Z.GetName(), It != CapitalIcon.end() && It->second));
   }
+  std::vector<std::vector<TPoint>> Inside;
+  for (int I = 0; I < Map.ZoneCount(); ++I) Inside.push_back(TSprite::SlotsInside(*Map.GetZone(I), Marks));
   std::vector<TLabelZone> Zones;
   std::vector<TUnlabelledZone> Seas;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
-    std::vector<TPoint> Slots = TSprite::SlotsInside(Z, Marks);
+    std::vector<TPoint> Slots = Inside[std::size_t(I)];
     std::vector<TRect> Others;
     for (int J = 0; J < Map.ZoneCount(); ++J)
       if (J != I) Others.push_back(Names[std::size_t(J)]);
     TSprite::KeepClearOf(Slots, Others, Marks);
-    TSprite::TopUp(Slots, Z, Marks);
+    std::vector<TRect> Taken = Others;
+    for (int J = 0; J < Map.ZoneCount(); ++J)
+      if (J != I)
+        for (const TPoint& P : Inside[std::size_t(J)]) Taken.push_back(Marks.Footprint(P));
+    TSprite::TopUp(Slots, Z, Marks, Taken);
     if (Z.GetSea()) {
       Seas.push_back({I, Z.GetName(), Z.GetPoints(), std::move(Slots)});
       continue;
