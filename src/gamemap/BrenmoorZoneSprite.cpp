@@ -311,25 +311,28 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
   Canvas.Brush().SetColor(clBlack);
 
   // The slots whose icons and counts stay on the zone and off the neighbours' names.
-  TSlotMarks Marks{Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")};
+  // Measured once with the counts' font, with the slots they leave.
   if (FSlotsInsideOf != Zone.GridPointCount()) {
-    FSlotsInside = SlotsInside(Zone, Marks);
+    FMarks = {Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")};
+    FSlotsInside = SlotsInside(Zone, FMarks);
     FSlotsInsideOf = Zone.GridPointCount();
-    FNearby = NearbyZones(Zone, LabelReach);
+    FNearby.clear();
+    for (const TZone* Other : NearbyZones(Zone, LabelReach))
+      if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) FNearby.push_back(Sprite);
   }
   std::vector<TPoint> Clear = FSlotsInside;
   std::vector<TRect> Names;
-  std::vector<const TBrenmoorZoneSprite*> Around;
-  for (const TZone* Other : FNearby)
-    if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) {
-      Names.push_back(Sprite->LabelBox());
-      Around.push_back(Sprite);
-    }
+  const TSlotMarks& Marks = FMarks;
+  const TRect& Bounds = Zone.GetBounds();
+  const TRect Reach{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Bounds.Right) + std::max(CellWidth, Marks.CountWidth)),
+                    Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
+  for (const TBrenmoorZoneSprite* Sprite : FNearby)
+    if (Meets(Sprite->LabelBox(), Reach)) Names.push_back(Sprite->LabelBox());
   KeepClearOf(Clear, Names, Marks);
   if (static_cast<int>(Clear.size()) < LeastSlots) {
     // A zone short of slots takes first those clear of the slots and names around it.
     std::vector<TRect> Taken = Names;
-    for (const TBrenmoorZoneSprite* Sprite : Around)
+    for (const TBrenmoorZoneSprite* Sprite : FNearby)
       for (const TPoint& P : Sprite->SlotsInsideFound()) Taken.push_back(Marks.Footprint(P));
     TopUp(Clear, Zone, Marks, Taken);
   }

@@ -118,6 +118,7 @@ private:
   // The slots inside the zone, worked out once for the grid of that many slots.
   std::vector<TPoint> FSlotsInside;
   int FSlotsInsideOf = -1;
-  // The zones whose names may reach onto this one.
-  std::vector<const TZone*> FNearby;
+  TSlotMarks FMarks;
+  // The sprites of the zones whose names may reach onto this one.
+  std::vector<const TBrenmoorZoneSprite*> FNearby;
 };
