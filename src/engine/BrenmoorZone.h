@@ -100,6 +100,10 @@ public:
   void SetVisibleTo(const TNation* Nation, bool Value);
   // A major power that a human plays on this machine sees the zone.
   bool IsVisibleToLocalPlayer() const;
+  // What this machine's player is shown of the zone: everything when a nation played here sees
+  // it, or in an all-computer game; else the zone itself and no other nation's forces. The map
+  // and the panels beside it ask this one rule.
+  bool IsSeenHere() const;
   // The steps of the path to Other (every step costing 1).
   std::int32_t GetTrueDistance(TBrenmoorZone* Other);
 

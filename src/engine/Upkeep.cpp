@@ -70,6 +70,8 @@ bool TBrenmoorZone::IsVisibleToLocalPlayer() const {
   return false;
 }
 
+bool TBrenmoorZone::IsSeenHere() const { return IsVisibleToLocalPlayer() || FEngine->GetAllComputer(); }
+
 std::int32_t TBrenmoorZone::GetTrueDistance(TBrenmoorZone* Other) { return FEngine->FindPathLength(this, Other); }
 
 // --- Nations ---

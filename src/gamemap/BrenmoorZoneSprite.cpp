@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "engine/BrenmoorEngine.h"
 #include "engine/BrenmoorZone.h"
@@ -130,7 +131,8 @@ void TBrenmoorZoneSprite::DrawBands(TDIBCanvas& DIBCanvas) {
 
 void TBrenmoorZoneSprite::DrawLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas) {
   const TBrenmoorZone& Zone = *FGameZone;
-  const bool Visible = Zone.IsVisibleToLocalPlayer() || Zone.GetEngine().GetAllComputer();
+  const bool Visible = Zone.IsSeenHere();
+  FLabelBox = {};
   if (Zone.GetSea() == 0) DrawZoneLabel(Canvas, DIBCanvas, Visible);
   DrawIcons(Canvas, DIBCanvas, Visible);
 }
@@ -140,6 +142,8 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
   const TPoint Corner = Zone.Point(0);
   std::int32_t X = Clamp32(std::int64_t(Corner.X) - SurfaceOffsetX());
   const std::int32_t Y = Clamp32(std::int64_t(Corner.Y) - SurfaceOffsetY());
+  const std::int32_t Left = X;
+  std::int32_t Height = 0;
   const TNation* Owner = Zone.GetOwner();
   TFont& Font = Canvas.Font();
   Canvas.Brush().SetStyle(bsSolid);
@@ -153,12 +157,14 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
     if (const TDIBCanvas* Capital = IconCanvas(isCapital)) {
       DIBCanvas.Draw(X, Y, *Capital, false);
       X = Clamp32(std::int64_t(X) + Capital->GetWidth());
+      Height = std::max(Height, Capital->GetHeight());
     }
   }
   if (Zone.GetIndustry() > 0) {
     const std::string Name = " " + Zone.GetName() + " ";
     Canvas.TextOut(X, Y, Name);
     X = Clamp32(std::int64_t(X) + Canvas.TextWidth(Name));
+    Height = std::max(Height, Canvas.TextHeight(Name));
   }
   Font.SetStyle(0);
   Font.SetColor(clBlack);
@@ -172,8 +178,124 @@ void TBrenmoorZoneSprite::DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, 
   const std::int64_t Whole = WholeResources(Zone.GetResources());
   if (Visible && (Source == &Zone || !Zone.IsNeighbour(Source)) && Whole != 0) {
     Canvas.Brush().SetColor(Zone.GetResources() < 0 ? DebtColor : ResourceColor);
-    Canvas.TextOut(X, Y, " R" + IntToStr(std::int32_t(Whole)) + " ");
+    const std::string Text = " R" + IntToStr(std::int32_t(Whole)) + " ";
+    Canvas.TextOut(X, Y, Text);
+    X = Clamp32(std::int64_t(X) + Canvas.TextWidth(Text));
+    Height = std::max(Height, Canvas.TextHeight(Text));
   }
+  if (X > Left && Height > 0)
+    FLabelBox = {Clamp32(std::int64_t(Left) + SurfaceOffsetX()), Clamp32(std::int64_t(Y) + SurfaceOffsetY()),
+                 Clamp32(std::int64_t(X) + SurfaceOffsetX()), Clamp32(std::int64_t(Y) + Height + SurfaceOffsetY())};
+}
+
+TRect TBrenmoorZoneSprite::TSlotMarks::Footprint(TPoint P) const {
+  return {P.X, P.Y, Clamp32(std::int64_t(P.X) + std::max(CellWidth, CountWidth)),
+          Clamp32(std::int64_t(P.Y) + std::max(CellHeight, CountDrop + CountHeight))};
+}
+
+TRect TBrenmoorZoneSprite::TSlotMarks::More(TPoint P) const {
+  return {P.X, Clamp32(std::int64_t(P.Y) + MoreDrop), Clamp32(std::int64_t(P.X) + MoreWidth),
+          Clamp32(std::int64_t(P.Y) + MoreDrop + CountHeight)};
+}
+
+namespace {
+
+// Whether the box lies inside the zone: its corner pixels and the middles of its sides are,
+// and no corner of the outline pokes into it.
+bool BoxInside(const TZone& Zone, const TRect& Box) {
+  if (Box.IsEmpty()) return false;
+  const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
+  const std::int32_t MX = Box.Left + (R - Box.Left) / 2, MY = Box.Top + (B - Box.Top) / 2;
+  for (const TPoint P : {TPoint{Box.Left, Box.Top}, TPoint{R, Box.Top}, TPoint{Box.Left, B}, TPoint{R, B}, TPoint{MX, Box.Top},
+                         TPoint{MX, B}, TPoint{Box.Left, MY}, TPoint{R, MY}})
+    if (!Zone.ContainsPoint(P)) return false;
+  for (const TPoint& C : Zone.GetPoints())
+    if (C.X > Box.Left && C.X < R && C.Y > Box.Top && C.Y < B) return false;
+  return true;
+}
+
+bool Meets(const TRect& A, const TRect& B) {
+  return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+}  // namespace
+
+void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
+                                const std::vector<TRect>& Taken, int Least) {
+  if (static_cast<int>(Slots.size()) >= Least) return;
+  // The other slots whose marks meet nothing of Taken first, then by how much of their marks
+  // stays on the zone, most first, then in grid order; the chosen ones join the clear ones in
+  // grid order.
+  std::vector<std::tuple<bool, int, int>> Others;  // (meets Taken, points off the zone, grid index)
+  std::vector<TPoint> Grid(static_cast<std::size_t>(Zone.GridPointCount()));
+  for (int I = 0; I < Zone.GridPointCount(); ++I) {
+    Zone.GetGridPoint(I, Grid[std::size_t(I)]);
+    const TPoint P = Grid[std::size_t(I)];
+    if (std::find(Slots.begin(), Slots.end(), P) != Slots.end()) continue;
+    const TRect Box = Marks.Footprint(P);
+    int Off = 0;
+    for (std::int32_t Y = Box.Top; Y < Box.Bottom; Y += 4)
+      for (std::int32_t X = Box.Left; X < Box.Right; X += 4) Off += Zone.ContainsPoint({X, Y}) ? 0 : 1;
+    const bool Meets = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& R) {
+      return ::Meets(R, Box) || ::Meets(R, Marks.More(P));
+    });
+    Others.push_back({Meets, Off, I});
+  }
+  std::stable_sort(Others.begin(), Others.end());
+  std::vector<bool> Take(Grid.size(), false);
+  for (std::size_t K = 0; K < Others.size() && Slots.size() + K < std::size_t(Least); ++K)
+    Take[std::size_t(std::get<2>(Others[K]))] = true;
+  std::vector<TPoint> Chosen;
+  for (std::size_t I = 0; I < Grid.size(); ++I)
+    if (Take[I] || std::find(Slots.begin(), Slots.end(), Grid[I]) != Slots.end()) Chosen.push_back(Grid[I]);
+  Slots = std::move(Chosen);
+}
+
+std::vector<const TZone*> TBrenmoorZoneSprite::NearbyZones(const TZone& Zone, std::int32_t Reach) {
+  const TRect& B = Zone.GetBounds();
+  const TRect Around{Clamp32(std::int64_t(B.Left) - Reach), Clamp32(std::int64_t(B.Top) - Reach),
+                     Clamp32(std::int64_t(B.Right) + Reach), Clamp32(std::int64_t(B.Bottom) + Reach)};
+  std::vector<const TZone*> Near;
+  const TZoneMap& Map = Zone.GetMap();
+  for (int I = 0; I < Map.ZoneCount(); ++I)
+    if (const TZone* Other = Map.GetZone(I); Other && Other != &Zone && Meets(Other->GetBounds(), Around)) Near.push_back(Other);
+  return Near;
+}
+
+std::vector<TPoint> TBrenmoorZoneSprite::SlotsInside(const TZone& Zone, const TSlotMarks& Marks) {
+  // Inside the zone and outside every other zone there: a zone drawn over another (an island
+  // in a sea, a province in a larger one) keeps the other's icons off its own.
+  const std::vector<const TZone*> Near = NearbyZones(Zone, 0);
+  auto Clear = [&](const TRect& Box) {
+    if (!BoxInside(Zone, Box)) return false;
+    const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
+    const std::int32_t MX = Box.Left + (R - Box.Left) / 2, MY = Box.Top + (B - Box.Top) / 2;
+    for (const TZone* Other : Near) {
+      if (!Meets(Other->GetBounds(), Box) && !Other->GetBounds().IsEmpty()) continue;
+      for (const TPoint P : {TPoint{Box.Left, Box.Top}, TPoint{R, Box.Top}, TPoint{Box.Left, B}, TPoint{R, B},
+                             TPoint{MX, Box.Top}, TPoint{MX, B}, TPoint{Box.Left, MY}, TPoint{R, MY}, TPoint{MX, MY}})
+        if (Other->ContainsPoint(P)) return false;
+      for (const TPoint& C : Other->GetPoints())
+        if (C.X > Box.Left && C.X < R && C.Y > Box.Top && C.Y < B) return false;
+    }
+    return true;
+  };
+  std::vector<TPoint> Slots;
+  for (int I = 0; I < Zone.GridPointCount(); ++I) {
+    TPoint P;
+    Zone.GetGridPoint(I, P);
+    if (Clear(Marks.Footprint(P))) Slots.push_back(P);
+  }
+  while (!Slots.empty() && !Clear(Marks.More(Slots.back()))) Slots.pop_back();
+  return Slots;
+}
+
+void TBrenmoorZoneSprite::KeepClearOf(std::vector<TPoint>& Slots, const std::vector<TRect>& Labels, const TSlotMarks& Marks) {
+  auto Covers = [&](const TRect& Box) {
+    return std::any_of(Labels.begin(), Labels.end(), [&](const TRect& L) { return Meets(Box, L); });
+  };
+  std::erase_if(Slots, [&](TPoint P) { return Covers(Marks.Footprint(P)); });
+  while (!Slots.empty() && Covers(Marks.More(Slots.back()))) Slots.pop_back();
 }
 
 void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible) {
@@ -188,7 +310,33 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(clBlack);
 
-  const int Slots = Zone.GridPointCount();
+  // The slots whose icons and counts stay on the zone and off the neighbours' names.
+  // Measured once with the counts' font, with the slots they leave.
+  if (FSlotsInsideOf != Zone.GridPointCount()) {
+    FMarks = {Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")};
+    FSlotsInside = SlotsInside(Zone, FMarks);
+    FSlotsInsideOf = Zone.GridPointCount();
+    FNearby.clear();
+    for (const TZone* Other : NearbyZones(Zone, LabelReach))
+      if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) FNearby.push_back(Sprite);
+  }
+  std::vector<TPoint> Clear = FSlotsInside;
+  std::vector<TRect> Names;
+  const TSlotMarks& Marks = FMarks;
+  const TRect& Bounds = Zone.GetBounds();
+  const TRect Reach{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Bounds.Right) + std::max(CellWidth, Marks.CountWidth)),
+                    Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
+  for (const TBrenmoorZoneSprite* Sprite : FNearby)
+    if (Meets(Sprite->LabelBox(), Reach)) Names.push_back(Sprite->LabelBox());
+  KeepClearOf(Clear, Names, Marks);
+  if (static_cast<int>(Clear.size()) < LeastSlots) {
+    // A zone short of slots takes first those clear of the slots and names around it.
+    std::vector<TRect> Taken = Names;
+    for (const TBrenmoorZoneSprite* Sprite : FNearby)
+      for (const TPoint& P : Sprite->SlotsInsideFound()) Taken.push_back(Marks.Footprint(P));
+    TopUp(Clear, Zone, Marks, Taken);
+  }
+  const int Slots = static_cast<int>(Clear.size());
   const std::int64_t OX = SurfaceOffsetX(), OY = SurfaceOffsetY();
   int Slot = 0;
   bool Overflow = false;
@@ -206,8 +354,7 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
       Overflow = true;
       return;
     }
-    TPoint P;
-    Zone.GetGridPoint(Slot, P);
+    const TPoint P = Clear[std::size_t(Slot)];
     const std::int32_t X = Clamp32(P.X - OX), Y = Clamp32(P.Y - OY);
     if (Icons) DIBCanvas.CopyFrom(X, Y, Cell, *Icons, false);
     if (!Text.empty()) {
@@ -241,8 +388,7 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
     }
   }
   if (Overflow && Slots > 0) {
-    TPoint Last;
-    Zone.GetGridPoint(Slots - 1, Last);
+    const TPoint Last = Clear.back();
     Font.SetColor(clBlack);
     Canvas.Brush().SetColor(MoreColor);
     Canvas.TextOut(Clamp32(Last.X - OX), Clamp32(Last.Y - OY + MoreDrop), "[more]");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sprites/Bitmap.h"
 #include "sprites/ZoneSprite.h"
@@ -46,6 +47,37 @@ public:
   // The sprite of the game zone, which must outlive it.
   explicit TBrenmoorZoneSprite(TBrenmoorZone& Zone);
 
+  // What a filled slot draws: its icon with its count below (the count of two digits, " 00  ",
+  // CountWidth x CountHeight in the labels' font), and "[more]" (MoreWidth wide) under the last.
+  struct TSlotMarks {
+    std::int32_t CountWidth = 0;
+    std::int32_t CountHeight = 0;
+    std::int32_t MoreWidth = 0;
+    // The box the icon and the count of the slot at P take, and that of "[more]" under it.
+    TRect Footprint(TPoint P) const;
+    TRect More(TPoint P) const;
+  };
+  // The grid slots of Zone that the icons fill: those whose icon and count lie wholly inside
+  // the zone, so that no zone's icons fall on another's; the last of them also holds "[more]"
+  // inside (later slots are left out until one does).
+  static std::vector<TPoint> SlotsInside(const TZone& Zone, const TSlotMarks& Marks);
+  // Leaves out of Slots those whose icon and count would fall on one of Labels (other zones'
+  // names), and the last ones while "[more]" under the last would.
+  static void KeepClearOf(std::vector<TPoint>& Slots, const std::vector<TRect>& Labels, const TSlotMarks& Marks);
+  // A zone shows at least its factories and a force or two: when fewer than Least slots are
+  // clear, Slots takes those other grid slots of the zone whose marks stay most on it until it
+  // has Least (or all of them), though their marks may reach beyond it; in grid order.
+  static constexpr int LeastSlots = 3;
+  // Slots whose marks meet nothing of Taken (the slots and names of the zones around) come first.
+  static void TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
+                    const std::vector<TRect>& Taken = {}, int Least = LeastSlots);
+  // The slots inside the zone as the last frame found them (SlotsInside; empty before).
+  const std::vector<TPoint>& SlotsInsideFound() const { return FSlotsInside; }
+  // The other zones of Zone's map whose bounds come within Reach of its bounds.
+  static std::vector<const TZone*> NearbyZones(const TZone& Zone, std::int32_t Reach);
+  // How far a name may reach from its zone's bounds onto others.
+  static constexpr std::int32_t LabelReach = 200;
+
   // The icon sheets from seven pictures, in TIconSheet order (each copied: the pictures need
   // not stay). Each width must be a multiple of 4 and 8 bits per pixel (else EDIBCanvas /
   // EInvalidWidth, and the sheets stay as they were); each sheet's transparent colour is its
@@ -60,6 +92,10 @@ public:
   static const TDIBCanvas* IconCanvas(TIconSheet Sheet);
 
   TBrenmoorZone& GetGameZone() const { return *FGameZone; }
+  // The box of the name, industry and resources the last frame drew for the zone, in map
+  // coordinates (empty for a sea zone or a zone without a label); the overlay keeps its
+  // marks and banner off it.
+  const TRect& LabelBox() const { return FLabelBox; }
 
   // The owner's colour; the outline shaken by Random(3) - 1 on each axis (the effects'
   // generator) while the zone is embattled; then the border-defence bands.
@@ -78,4 +114,11 @@ private:
   void DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible);
 
   TBrenmoorZone* FGameZone;
+  TRect FLabelBox;
+  // The slots inside the zone, worked out once for the grid of that many slots.
+  std::vector<TPoint> FSlotsInside;
+  int FSlotsInsideOf = -1;
+  TSlotMarks FMarks;
+  // The sprites of the zones whose names may reach onto this one.
+  std::vector<const TBrenmoorZoneSprite*> FNearby;
 };

@@ -7,6 +7,7 @@
 #include "engine/BrenmoorZone.h"
 #include "engine/Nation.h"
 #include "engine/Unit.h"
+#include "gamemap/BrenmoorZoneSprite.h"
 #include "gamemap/MapNavigation.h"
 #include "sprites/LineWalk.h"
 
@@ -66,8 +67,28 @@ void TMapOverlay::AddOrderLine(TOverlayShapes& Shapes, const TBrenmoorZone* Orig
                                bool Selected, TColor Color, const char* Label, const TOverlayView& View) const {
   if (!Target || !Origin) return;
   const TPoint To = WrappedTarget(Origin, Target, View);
-  Shapes.Lines.push_back({ZonePoint(Origin, View), To, Selected ? clWhite : Color, opDot});
-  Shapes.Marks.push_back({To, Color, Selected ? Label : "", true});
+  const TPoint Own = ZonePoint(Target, View);
+  // The mark keeps the target's name readable: it stands beside the name, and the line ends
+  // at the mark.
+  const TOverlayMark Mark =
+      MarkBeside(To, LabelBoxInView(*Target, View), {To.X - Own.X, To.Y - Own.Y}, Color, Selected ? Label : "");
+  Shapes.Lines.push_back({ZonePoint(Origin, View), Mark.At, Selected ? clWhite : Color, opDot});
+  Shapes.Marks.push_back(Mark);
+}
+
+TOverlayMark TMapOverlay::MarkBeside(TPoint To, const TRect& Label, TPoint Shift, TColor Color, const std::string& Text) {
+  if (Label.IsEmpty()) return {To, Color, Text, true, false};
+  return {{Clamp32(std::int64_t(Label.Right) + Shift.X + MarkGap), Clamp32(std::int64_t(Label.Top) + Shift.Y)}, Color, Text,
+          true, true};
+}
+
+TRect TMapOverlay::LabelBoxInView(const TBrenmoorZone& Zone, const TOverlayView& View) {
+  const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Zone.GetZoneSprite());
+  if (!Sprite) return {};
+  const TRect Box = Sprite->LabelBox();
+  if (Box.IsEmpty()) return {};
+  return {Clamp32(std::int64_t(Box.Left) - View.OffsetX), Clamp32(std::int64_t(Box.Top) - View.OffsetY),
+          Clamp32(std::int64_t(Box.Right) - View.OffsetX), Clamp32(std::int64_t(Box.Bottom) - View.OffsetY)};
 }
 
 TOverlayShapes TMapOverlay::Compute(const TBrenmoorZone* Selected, const std::vector<TUnit*>& SelectedUnits,
@@ -139,4 +160,20 @@ TPoint TMapOverlay::BannerPoint(std::int32_t SurfaceWidth, std::int32_t SurfaceH
                                 std::int32_t TextHeight) {
   // Integer division in C++ rounds toward zero, as the banner's halves do.
   return {(SurfaceWidth - TextWidth) / 2, (SurfaceHeight - TextHeight) / 2};
+}
+
+TPoint TMapOverlay::BannerPoint(std::int32_t SurfaceWidth, std::int32_t SurfaceHeight, std::int32_t TextWidth,
+                                std::int32_t TextHeight, const std::vector<TRect>& Covered) {
+  const std::int32_t X = (SurfaceWidth - TextWidth) / 2;
+  const std::int32_t Width = TextWidth + BannerShadowOffset, Height = TextHeight + BannerShadowOffset;
+  auto Misses = [&](std::int32_t Y) {
+    return std::none_of(Covered.begin(), Covered.end(), [&](const TRect& R) {
+      return !R.IsEmpty() && R.Left < X + Width && X < R.Right && R.Top < Y + Height && Y < R.Bottom;
+    });
+  };
+  // The lowest top the banner may take keeps it wholly on the view.
+  const std::int32_t Lowest = std::max<std::int32_t>(BannerTopMargin, SurfaceHeight - Height);
+  for (std::int32_t Y = BannerTopMargin; Y <= Lowest; ++Y)
+    if (Misses(Y)) return {X, Y};
+  return {X, BannerTopMargin};
 }

@@ -27,11 +27,14 @@ struct TOverlayLine {
 
 // A label on a solid box of Color, centred across At with its top at At.Y (a selected unit's
 // order), or a filled square of 5 x 5 around At (Filled) or a hollow one (the rocket target).
+// A mark set beside a zone's name (FromLeft) starts at At.X instead: its label runs right from
+// there, its square lies right of At.
 struct TOverlayMark {
   TPoint At;
   TColor Color = 0;
   std::string Label;
   bool Filled = true;
+  bool FromLeft = false;
   friend bool operator==(const TOverlayMark&, const TOverlayMark&) = default;
 };
 
@@ -65,6 +68,10 @@ inline constexpr std::int32_t BannerFontSize = 22;
 inline constexpr std::int32_t BannerShadowOffset = 2;
 inline constexpr const char* LabelFont = "Arial";
 inline constexpr std::int32_t LabelFontSize = 8;
+// The banner's distance from the top of the view, and an order mark's from the name it is
+// set beside.
+inline constexpr std::int32_t BannerTopMargin = 6;
+inline constexpr std::int32_t MarkGap = 3;
 
 // The colour a supply route is drawn in (palette index).
 inline constexpr std::uint8_t SupplyRouteColorIndex = 71;
@@ -96,6 +103,19 @@ public:
   // and down of the navy one.
   static TPoint BannerPoint(std::int32_t SurfaceWidth, std::int32_t SurfaceHeight, std::int32_t TextWidth,
                             std::int32_t TextHeight);
+  // Where the banner stands so that it covers no name: centred across the surface as above,
+  // at the top of the view (BannerTopMargin down), or lower by as little as lets its cell
+  // (shadow included) miss every rectangle of Covered (names, windows in front of the map);
+  // at the top when no height misses them all.
+  static TPoint BannerPoint(std::int32_t SurfaceWidth, std::int32_t SurfaceHeight, std::int32_t TextWidth,
+                            std::int32_t TextHeight, const std::vector<TRect>& Covered);
+  // Where an order's mark stands on its target: at the line's end To, unless the target shows
+  // a name (Label, its box in view coordinates, empty for none), when it stands just right of
+  // that name, its top level with the name's top (a mark set there starts at its point).
+  // Shift is how far To lies from the target's own point (a line taken across a wrapping edge).
+  static TOverlayMark MarkBeside(TPoint To, const TRect& Label, TPoint Shift, TColor Color, const std::string& Text);
+  // The box of the name a zone's sprite last drew, in view coordinates (empty for none).
+  static TRect LabelBoxInView(const TBrenmoorZone& Zone, const TOverlayView& View);
 
 private:
   void AddOrderLine(TOverlayShapes& Shapes, const TBrenmoorZone* Origin, const TBrenmoorZone* Target, bool Selected,

@@ -36,8 +36,9 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
   const float Resources = Zone.GetResources();
   P.QuantityMax = static_cast<std::int32_t>(std::trunc(Resources));
   P.Land = Zone.GetSea() == 0;
+  // The status bar names every zone selected, sea or land.
+  P.Name = Zone.GetName();
   if (P.Land) {
-    P.Name = Zone.GetName();
     P.IndustryText = IndustryText(Zone.GetIndustry());
     P.ResourceBonus = Zone.GetRichResources() >= 1;
     if (P.ResourceBonus) P.ResourceBonusText = "Rich Resources [+" + IntToStr(Zone.GetRichResources()) + "]";
@@ -79,9 +80,11 @@ TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zo
 
 std::vector<TUnit*> ListedUnits(const TBrenmoorZone& Zone) {
   std::vector<TUnit*> Units;
+  // What the map hides, the list hides: of a zone not seen here, only the own units.
+  const bool Seen = Zone.IsSeenHere();
   for (int I = 0; I < Zone.GetUnitCount(); ++I) {
     TUnit* Unit = Zone.GetUnit(I);
-    if (Unit->GetSubmerged() && !PlayedHere(Unit->GetOwner())) continue;
+    if (!PlayedHere(Unit->GetOwner()) && (!Seen || Unit->GetSubmerged())) continue;
     Units.push_back(Unit);
   }
   return Units;
@@ -90,7 +93,7 @@ std::vector<TUnit*> ListedUnits(const TBrenmoorZone& Zone) {
 TUnitPanel UnitPanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zone, const std::vector<TUnit*>& Selected,
                           const TNation* Current) {
   TUnitPanel P;
-  if (!Zone.IsVisibleToLocalPlayer() && !Engine.GetAllComputer()) {
+  if (!Zone.IsSeenHere()) {
     P.Hidden = true;
     return P;
   }

@@ -19,8 +19,9 @@ inline constexpr float ImprovementResources = 25.0f;
 
 struct TZonePanel {
   bool Land = false;
-  // Land zones only.
+  // Every zone's name, for the status bar (and the land panel).
   std::string Name;
+  // Land zones only.
   std::string IndustryText;
   bool ResourceBonus = false;
   std::string ResourceBonusText;
@@ -55,8 +56,9 @@ struct TZonePanel {
 std::string IndustryText(std::int32_t Industry);
 // The zone tab for Zone with Current the nation whose orders are entered.
 TZonePanel ZonePanelState(const TBrenmoorEngine& Engine, const TBrenmoorZone& Zone, const TNation* Current);
-// The units the zone's list shows, in the zone's order: every unit but the submerged fleets of
-// nations played elsewhere.
+// The units the zone's list shows, in the zone's order: of a zone seen here (IsSeenHere) every
+// unit but the submerged fleets of nations played elsewhere; of an unseen zone only the units
+// of nations played here, as the map shows no other forces there.
 std::vector<TUnit*> ListedUnits(const TBrenmoorZone& Zone);
 
 struct TUnitPanel {

@@ -262,6 +262,14 @@ void TWarNews::ClearItems() {
 
 // --- The score history ---
 
+int ScoreLabelStep(int Points, int LabelWidth, int AxisWidth) {
+  if (Points <= 1 || LabelWidth <= 0) return 1;
+  if (AxisWidth <= 0) return Points;
+  // Points spread over the axis; a date takes the room of this many of them, rounded up.
+  const std::int64_t Need = std::int64_t(LabelWidth) * Points;
+  return int(std::clamp<std::int64_t>((Need + AxisWidth - 1) / AxisWidth, 1, Points));
+}
+
 std::string ScoreDateLabel(TDateTime Date) {
   static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

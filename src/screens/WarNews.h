@@ -138,6 +138,10 @@ private:
 inline constexpr int ChartSeriesCount = 7;
 // A point's label: the game date as "mmm-yyyy" ("Nov-1940").
 std::string ScoreDateLabel(TDateTime Date);
+// How many points apart the score chart writes its dates so that each has the room it needs
+// (LabelWidth, in pixels) along an axis AxisWidth wide holding Points points: 1 when every
+// date fits, never less.
+int ScoreLabelStep(int Points, int LabelWidth, int AxisWidth);
 // The note that says how many were left out ("" when none): "(2 more powers not charted)".
 std::string LeftOutNote(int Count, const char* What);
 

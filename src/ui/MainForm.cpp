@@ -474,12 +474,18 @@ void TfrmMain::changeEvent(QEvent* Event) {
     // would end its question.
     for (const std::string& Name : TBrenmoorForms::StartupOrder())
       if (TGameWindow* Window = FForms->Form(Name); Window && Window->isVisible() && !Window->isModal()) {
-        FHiddenWithMain.emplace_back(Window);
+        FHiddenWithMain.push_back({Window, Window->pos()});
         Window->hide();
       }
   } else {
-    for (const QPointer<TGameWindow>& Window : FHiddenWithMain)
-      if (Window) Window->show();
+    // Each comes back where the player left it: placed before it shows, so that neither the
+    // window system nor the dialog's own centring over the main window picks another place.
+    for (const THiddenWindow& Hidden : FHiddenWithMain)
+      if (Hidden.Window) {
+        Hidden.Window->move(Hidden.Place);
+        Hidden.Window->show();
+        Hidden.Window->move(Hidden.Place);
+      }
     FHiddenWithMain.clear();
   }
 }

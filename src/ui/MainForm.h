@@ -13,6 +13,7 @@
 // steps' TGameCourse (screens/GameCourse.h). What the parts decide lives in src/screens and the
 // core. The accessors below are for the program's windows, start-up and tests.
 #include <QCursor>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -249,9 +250,13 @@ private:
                                      const QRect& Rect, unsigned State);
 
   TBrenmoorForms* FForms = nullptr;
-  // The companion windows that went down with the minimised main window, to show again when it
-  // comes back.
-  std::vector<QPointer<TGameWindow>> FHiddenWithMain;
+  // The companion windows that went down with the minimised main window, and where each stood,
+  // to show again there when it comes back.
+  struct THiddenWindow {
+    QPointer<TGameWindow> Window;
+    QPoint Place;
+  };
+  std::vector<THiddenWindow> FHiddenWithMain;
   // A latch, not a state: the start-up work of the window's first showing runs once.
   bool FShownOnce = false;
 

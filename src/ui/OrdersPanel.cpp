@@ -601,8 +601,9 @@ void TOrdersPanel::UpdateZoneTab() {
   const TZonePanel Zone = ZonePanelState(FEngine, *Selection.Zone, Selection.CurrentNation);
   FLandZone->setVisible(Zone.Land);
   FZoneOwned->setVisible(Zone.Owned);
+  // The status bar follows the selected zone, a sea zone too.
+  FBars.ZoneName->setText(ToQString(Zone.Name));
   if (Zone.Land) {
-    FBars.ZoneName->setText(ToQString(Zone.Name));
     FZoneNameMain->setText(ToQString(Zone.Name));
     FZoneValue->setText(ToQString(Zone.IndustryText));
     FResourceBonusPicture->setVisible(Zone.ResourceBonus);
@@ -756,8 +757,27 @@ void TOrdersPanel::surfaceAfterSpriteRender(TCanvas& Canvas, TDIBCanvas& DIBCanv
     Canvas.Brush().SetStyle(bsClear);
     Canvas.Font().SetName(BannerFont);
     Canvas.Font().SetSize(BannerFontSize);
+    // At the top of the view, clear of the names, of the panels over the map (the compass, the
+    // message and the notices) and of the companion windows over it.
+    std::vector<TRect> Covered;
+    for (int I = 0; I < FEngine.GetZoneCount(); ++I)
+      Covered.push_back(TMapOverlay::LabelBoxInView(*FEngine.GetZone(I), View));
+    if (QWidget* Map = FHooks.SurfaceView; Map && Map->parentWidget())
+      for (QObject* Child : Map->parentWidget()->children())
+        if (auto* Over = qobject_cast<QWidget*>(Child);
+            Over && Over != Map && !Over->isWindow() && Over->isVisible() && Over->geometry().intersects(Map->geometry())) {
+          const QRect R = Over->geometry().translated(-Map->pos());
+          Covered.push_back({R.left(), R.top(), R.left() + R.width(), R.top() + R.height()});
+        }
+    if (TBrenmoorForms* Windows = Forms(); Windows && FHooks.SurfaceView)
+      for (const std::string& Name : TBrenmoorForms::StartupOrder())
+        if (const TGameWindow* Window = Windows->Form(Name); Window && Window->isVisible()) {
+          const QRect Frame = Window->frameGeometry();
+          const QPoint TopLeft = FHooks.SurfaceView->mapFromGlobal(Frame.topLeft());
+          Covered.push_back({TopLeft.x(), TopLeft.y(), TopLeft.x() + Frame.width(), TopLeft.y() + Frame.height()});
+        }
     const TPoint At = TMapOverlay::BannerPoint(Surface.GetWidth(), Surface.GetHeight(), Canvas.TextWidth(Banner),
-                                               Canvas.TextHeight(Banner));
+                                               Canvas.TextHeight(Banner), Covered);
     Canvas.Font().SetColor(clNavy);
     Canvas.TextOut(At.X, At.Y, Banner);
     Canvas.Font().SetColor(clWhite);
@@ -792,7 +812,11 @@ void DrawOverlay(TCanvas& Canvas, TDIBCanvas& DIBCanvas, const TOverlayShapes& S
     } else if (!Mark.Label.empty()) {
       Canvas.Brush().SetColor(Mark.Color);
       Canvas.Font().SetColor(clBlack);
-      Canvas.TextOut(P.X - Canvas.TextWidth(Mark.Label) / 2, P.Y, Mark.Label);
+      Canvas.TextOut(Mark.FromLeft ? P.X : P.X - Canvas.TextWidth(Mark.Label) / 2, P.Y, Mark.Label);
+    } else if (Mark.FromLeft) {
+      // Beside a name: the square level with the name's middle.
+      Canvas.Brush().SetColor(Mark.Color);
+      Canvas.FillRect({P.X, P.Y + 3, P.X + 4, P.Y + 7});
     } else {
       Canvas.Brush().SetColor(Mark.Color);
       Canvas.FillRect({P.X - 2, P.Y - 2, P.X + 2, P.Y + 2});

@@ -3,9 +3,11 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -106,6 +108,10 @@ QChartView* TfrmScores::MakeChart(const char* Name, std::vector<QLineSeries*>& S
   }
   auto* View = new QChartView(Chart, this);
   View->setObjectName(Name);
+  // The dates are spaced again whenever the chart's plot area changes its size.
+  connect(Chart, &QChart::plotAreaChanged, this, [this, View] {
+    if (!FLabels.isEmpty()) RelabelAxis(View, false);
+  });
   View->setRenderHint(QPainter::Antialiasing);
   return View;
 }
@@ -117,22 +123,45 @@ void TfrmScores::Clear() {
   for (QChartView* View : {FNationView, FAllianceView}) {
     QCategoryAxis* Bottom = BottomAxis(View);
     for (const QString& Label : Bottom->categoriesLabels()) Bottom->remove(Label);
+    Bottom->setStartValue(-1);
     Bottom->setRange(-0.25, 1);
     LeftAxis(View)->setRange(0, 10);
   }
 }
 
 void TfrmScores::AppendLabel(const QString& Label) {
-  const int X = static_cast<int>(FLabels.size());
   FLabels.push_back(Label);
-  // The axis keeps each label once: a repeated date is told apart by invisible spaces.
-  const QString Shown = Label + QString(static_cast<int>(std::count(FLabels.begin(), FLabels.end(), Label)) - 1, QChar(0x200B));
-  for (QChartView* View : {FNationView, FAllianceView}) {
+  for (QChartView* View : {FNationView, FAllianceView}) RelabelAxis(View, true);
+}
+
+void TfrmScores::RelabelAxis(QChartView* View, bool Always) {
+  const int Count = static_cast<int>(FLabels.size());
+  {
     QCategoryAxis* Bottom = BottomAxis(View);
-    Bottom->append(Shown, X);
-    Bottom->setRange(-0.25, std::max(X, 1) + 0.25);
+    // The dates are cut short when they are closer than their width: every Step-th point is
+    // written, the newest always.
+    const QFontMetrics Metrics(Bottom->labelsFont());
+    int Widest = 0;
+    for (const QString& Label : FLabels) Widest = std::max(Widest, Metrics.horizontalAdvance(Label));
+    const int AxisWidth = static_cast<int>(View->chart()->plotArea().width());
+    const int Step = ScoreLabelStep(Count, Widest + Metrics.averageCharWidth() * 2, AxisWidth > 0 ? AxisWidth : View->width() * 2 / 3);
+    // The plot area follows the labels: only a new step writes them again.
+    int& Last = View == FNationView ? FNationStep : FAllianceStep;
+    if (!Always && Step == Last) return;
+    Last = Step;
+    for (const QString& Old : Bottom->categoriesLabels()) Bottom->remove(Old);
+    for (int X = (Count - 1) % Step; X < Count; X += Step) {
+      // The axis keeps each label once: a repeated date is told apart by invisible spaces.
+      const QString& Label = FLabels[X];
+      const int Before = static_cast<int>(std::count(FLabels.begin(), FLabels.begin() + X, Label));
+      Bottom->append(Label + QString(Before, QChar(0x200B)), X);
+    }
+    Bottom->setStartValue((Count - 1) % Step - Step);
+    Bottom->setRange(-0.25, std::max(Count - 1, 1) + 0.25);
   }
 }
+
+
 
 void TfrmScores::AddScorePoint(const TBrenmoorEngine& Engine) {
   const TScorePoint Point = TakeScorePoint(Engine);

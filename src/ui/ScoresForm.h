@@ -45,6 +45,9 @@ private:
   QChartView* MakeChart(const char* Name, std::vector<QLineSeries*>& Series);
   void ShowChart(bool ByNation);
   void AppendLabel(const QString& Label);
+  // Writes the dates along the chart's bottom axis, as many as have room at its width: always,
+  // or only when that number changed.
+  void RelabelAxis(QChartView* View, bool Always);
 
   const TColorPalette* FPalette = nullptr;
   QChartView* FNationView;
@@ -55,4 +58,7 @@ private:
   TColorButton* FByNation;
   TColorButton* FByAlliance;
   QStringList FLabels;
+  // The points between two written dates on each chart.
+  int FNationStep = 0;
+  int FAllianceStep = 0;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,20 @@ void TGameScreenPlacer::PlaceUnitsTab() {
 
 void TGameScreenPlacer::PlaceZoneTab() {
   const TZoneTabBoxes B = ZoneTabBoxes(FZoneTab->width(), FZoneTab->height(), FGrow);
-  Part(*FZoneTab, "pnlLandZone")->setGeometry(Rect(B.LandZone));
+  QWidget* LandZone = Part(*FZoneTab, "pnlLandZone");
+  LandZone->setGeometry(Rect(B.LandZone));
+  // The land zone's rows grow as their texts do and reach the panel's right edge, so that no
+  // text of the zone is cut short; the bonus picture grows in step.
+  constexpr const char* MadeBounds = "MadeBounds";
+  for (QObject* Child : LandZone->children()) {
+    auto* Row = qobject_cast<QLabel*>(Child);
+    if (!Row) continue;
+    if (!Row->property(MadeBounds).isValid()) Row->setProperty(MadeBounds, Row->geometry());
+    const QRect Made = Row->property(MadeBounds).toRect();
+    const int Left = Grown(Made.left(), FGrow), Top = Grown(Made.top(), FGrow), High = Grown(Made.height(), FGrow);
+    const bool Picture = Row->hasScaledContents();
+    Row->setGeometry(Left, Top, Picture ? Grown(Made.width(), FGrow) : std::max(0, LandZone->width() - Left - 2), High);
+  }
   Part(*FZoneTab, "imZoneFlagMain")->setGeometry(Rect(B.Flag));
   Part(*FZoneTab, "pnlZoneOwned")->setGeometry(Rect(B.Owned));
 }

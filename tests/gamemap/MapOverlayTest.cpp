@@ -185,4 +185,48 @@ TEST(MapOverlayBannerTest, TheBannerIsCentredWithHalvesRoundedTowardZero) {
   }
 }
 
+// The banner stands at the top of the view, as high as it can while it covers no name and no
+// window over the map; a view covered all over keeps it at the top.
+TEST(MapOverlayBannerTest, TheBannerStandsAtTheTopClearOfNamesAndWindows) {
+  constexpr std::int32_t Top = BannerTopMargin;
+  // A 452 x 397 view, a 200 x 30 text: centred across at X 126, its cell 202 x 32 with the shadow.
+  const struct {
+    const char* What;
+    std::vector<TRect> Covered;
+    TPoint At;
+  } Cases[] = {
+      {"nothing", {}, {126, Top}},
+      {"a name across its path", {{120, 0, 200, 20}}, {126, 20}},
+      {"a name beside its path", {{0, 0, 126, 60}, {328, 0, 452, 60}}, {126, Top}},
+      {"an empty box", {{200, 10, 200, 90}}, {126, Top}},
+      {"two names one under the other", {{300, 10, 340, 22}, {140, 30, 180, 42}}, {126, 42}},
+      {"a window over the top half", {{0, 0, 452, 200}}, {126, 200}},
+      {"the whole view", {{0, 0, 452, 397}}, {126, Top}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(TMapOverlay::BannerPoint(452, 397, 200, 30, C.Covered), C.At) << C.What;
+}
+
+// An order's mark stands just right of its target's name, level with it, and follows a line
+// taken across a wrapping edge; a target without a name keeps the mark at the line's end.
+TEST(MapOverlayMarkTest, AnOrdersMarkStandsBesideItsTargetsName) {
+  const struct {
+    TRect Label;
+    TPoint Shift;
+    TPoint At;
+    bool FromLeft;
+  } Cases[] = {
+      {{}, {0, 0}, {130, 70}, false},
+      {{100, 50, 160, 62}, {0, 0}, {160 + MarkGap, 50}, true},
+      {{100, 50, 160, 62}, {-800, 0}, {160 + MarkGap - 800, 50}, true},
+      {{100, 50, 160, 62}, {0, 600}, {160 + MarkGap, 650}, true},
+  };
+  for (const auto& C : Cases) {
+    const TOverlayMark Mark = TMapOverlay::MarkBeside({130, 70}, C.Label, C.Shift, clRed, "Invade");
+    EXPECT_EQ(Mark.At, C.At) << C.Label.Left << " " << C.Shift.X;
+    EXPECT_EQ(Mark.FromLeft, C.FromLeft);
+    EXPECT_EQ(Mark.Label, "Invade");
+    EXPECT_EQ(Mark.Color, clRed);
+  }
+}
+
 } // namespace

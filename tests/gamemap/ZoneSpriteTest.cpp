@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/EngineFixture.h"
 #include "gamemap/BrenmoorZoneSprite.h"
 #include "sprites/Canvas.h"
@@ -190,4 +193,75 @@ TEST(ZoneSpriteSheets, ASheetThatCannotBeACanvasLeavesTheSheetsAlone) {
   }
   EXPECT_THROW(TBrenmoorZoneSprite::LoadIconCanvases(Images), EInvalidWidth);
   EXPECT_EQ(TBrenmoorZoneSprite::IconCanvas(isFactories), nullptr);
+}
+
+// The slots a zone fills keep its icons, counts and "[more]" on the zone: off every other
+// zone's slots, and off the names given; a zone with too few such slots still shows a few.
+TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) {
+  const TBrenmoorZoneSprite::TSlotMarks Marks{24, 12, 30};
+  // A close grid: slots near a border would spill their marks over it.
+  Map.SetGridWidth(8);
+  Map.SetGridHeight(10);
+  Map.BuildGrid();
+  auto Overlap = [](const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  };
+  std::vector<std::vector<TPoint>> All;
+  int Dropped = 0;
+  for (int I = 0; I < Map.ZoneCount(); ++I) {
+    const TZone& Zone = *Map.GetZone(I);
+    const std::vector<TPoint> Slots = TBrenmoorZoneSprite::SlotsInside(Zone, Marks);
+    for (const TPoint& P : Slots) {
+      const TRect Box = Marks.Footprint(P);
+      for (const TPoint Corner : {TPoint{Box.Left, Box.Top}, TPoint{Box.Right - 1, Box.Bottom - 1}})
+        EXPECT_TRUE(Zone.ContainsPoint(Corner)) << Zone.GetName();
+    }
+    if (!Slots.empty()) {
+      EXPECT_TRUE(Zone.ContainsPoint({Marks.More(Slots.back()).Right - 1, Marks.More(Slots.back()).Bottom - 1}));
+    }
+    Dropped += Zone.GridPointCount() - static_cast<int>(Slots.size());
+    All.push_back(Slots);
+  }
+  // The world's zones touch: some grid slots lie too near a border to be filled.
+  EXPECT_GT(Dropped, 0);
+  for (std::size_t A = 0; A < All.size(); ++A)
+    for (std::size_t B = A + 1; B < All.size(); ++B)
+      for (const TPoint& P : All[A])
+        for (const TPoint& Q : All[B]) EXPECT_FALSE(Overlap(Marks.Footprint(P), Marks.Footprint(Q))) << A << " " << B;
+
+  // A name over a slot's count leaves that slot out; one under the last slot's "[more]" the
+  // last slot too.
+  std::vector<TPoint> Slots = {{0, 0}, {20, 0}, {40, 0}, {0, 26}};
+  TBrenmoorZoneSprite::KeepClearOf(Slots, {{26, 18, 30, 22}}, Marks);
+  EXPECT_EQ(Slots, (std::vector<TPoint>{{0, 0}, {40, 0}, {0, 26}}));
+  TBrenmoorZoneSprite::KeepClearOf(Slots, {{0, 50, 10, 52}}, Marks);
+  EXPECT_EQ(Slots, (std::vector<TPoint>{{0, 0}, {40, 0}}));
+
+  // Too few clear slots: the zone's other slots, those most on it first, fill up to three,
+  // in grid order.
+  const TZone& Alba = *Z(zAlba);
+  ASSERT_GE(Alba.GridPointCount(), 3);
+  std::vector<TPoint> Grid(static_cast<std::size_t>(Alba.GridPointCount()));
+  for (int I = 0; I < Alba.GridPointCount(); ++I) Alba.GetGridPoint(I, Grid[std::size_t(I)]);
+  for (const std::vector<TPoint>& Clear : {std::vector<TPoint>{}, std::vector<TPoint>{Grid.back()}}) {
+    std::vector<TPoint> Filled = Clear;
+    TBrenmoorZoneSprite::TopUp(Filled, Alba, Marks);
+    ASSERT_EQ(Filled.size(), 3u);
+    for (const TPoint& P : Clear) EXPECT_NE(std::find(Filled.begin(), Filled.end(), P), Filled.end());
+    std::vector<std::size_t> At;
+    for (const TPoint& P : Filled) At.push_back(std::size_t(std::find(Grid.begin(), Grid.end(), P) - Grid.begin()));
+    EXPECT_TRUE(std::is_sorted(At.begin(), At.end()));
+    EXPECT_LT(At.back(), Grid.size());
+  }
+  // A slot whose marks would meet what the zones around have taken comes after the others.
+  std::vector<TPoint> One;
+  TBrenmoorZoneSprite::TopUp(One, Alba, Marks, {}, 1);
+  ASSERT_EQ(One.size(), 1u);
+  std::vector<TPoint> Other;
+  TBrenmoorZoneSprite::TopUp(Other, Alba, Marks, {Marks.Footprint(One[0])}, 1);
+  ASSERT_EQ(Other.size(), 1u);
+  EXPECT_NE(Other[0], One[0]);
+  std::vector<TPoint> Enough = {Grid[0], Grid[1], Grid[2]};
+  TBrenmoorZoneSprite::TopUp(Enough, Alba, Marks);
+  EXPECT_EQ(Enough, (std::vector<TPoint>{Grid[0], Grid[1], Grid[2]}));
 }

@@ -62,15 +62,36 @@ TEST_F(PanelRulesGameTest, ImprovementsNeedTwentyFiveResourcesAndNoBuildingUnder
   EXPECT_EQ(P.FlagHint, "Controlled by Poland");
 }
 
-TEST_F(PanelRulesGameTest, SubmergedFleetsOfNationsPlayedElsewhereAreNotListed) {
+TEST_F(PanelRulesGameTest, TheListShowsWhatTheMapShowsHidingForeignForcesOfUnseenZonesAndSubmergedFleets) {
   TBrenmoorZone* Sea = G.Zone("North Sea");
   Sea->FreeUnits();
   TUnit* Own = G.MakeUnit("Germany", ukNavy, "North Sea", {{utSubmarine, 2}});
   TUnit* Enemy = G.MakeUnit("United Kingdom", ukNavy, "North Sea", {{utSubmarine, 2}});
   TUnit* Surfaced = G.MakeUnit("United Kingdom", ukNavy, "North Sea", {{utCruiser, 1}});
+  TUnit* Allied = G.MakeUnit("Italy", ukNavy, "North Sea", {{utCruiser, 1}});
   Own->SetSubmerged(true);
   Enemy->SetSubmerged(true);
-  EXPECT_EQ(ListedUnits(*Sea), (std::vector<TUnit*>{Own, Surfaced}));
+  const struct {
+    bool Seen;
+    bool AllComputer;
+    std::vector<TUnit*> Listed;
+  } Cases[] = {
+      // Seen: every unit but the submerged fleets of nations played elsewhere.
+      {true, false, {Own, Surfaced, Allied}},
+      // Unseen: the own units alone, though a nation played elsewhere stands beside them.
+      {false, false, {Own}},
+      // An all-computer game shows every zone.
+      {false, true, {Own, Surfaced, Allied}},
+  };
+  for (const auto& C : Cases) {
+    Sea->SetSeenBy(0);
+    Sea->SetVisibleTo(G.Nation("Germany"), C.Seen);
+    G.Engine.SetAllComputer(C.AllComputer);
+    EXPECT_EQ(Sea->IsSeenHere(), C.Seen || C.AllComputer);
+    EXPECT_EQ(ListedUnits(*Sea), C.Listed) << C.Seen << C.AllComputer;
+    // The order controls hide where the list hides.
+    EXPECT_EQ(UnitPanelState(G.Engine, *Sea, {}, G.Nation("Germany")).Hidden, !Sea->IsSeenHere());
+  }
 }
 
 TEST_F(PanelRulesGameTest, TheOrderButtonsAreThoseEverySelectedUnitAllowsAndNoneForAForeignUnit) {

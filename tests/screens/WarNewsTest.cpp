@@ -281,6 +281,18 @@ TEST_F(WarNewsTest, TheExplosionsComeFasterTheMoreZonesAreEmbattled) {
   }
 }
 
+TEST(ScoreChartTest, TheDatesAreWrittenAsFarApartAsTheirWidthNeeds) {
+  const struct {
+    int Points, LabelWidth, AxisWidth, Step;
+  } Cases[] = {
+      {1, 60, 300, 1},    {5, 60, 300, 1},    {6, 60, 300, 2},   {40, 60, 300, 8},
+      {41, 60, 300, 9},   {40, 60, 0, 40},    {0, 60, 300, 1},   {40, 0, 300, 1},
+      {1000000, 60, 1, 1000000},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ScoreLabelStep(C.Points, C.LabelWidth, C.AxisWidth), C.Step) << C.Points << " " << C.AxisWidth;
+}
+
 TEST_F(WarNewsTest, AScorePointHoldsEveryPowerAndAllianceWithTheMonthOfTheDate) {
   const std::pair<TDateTime, const char*> Dates[] = {{EncodeDate(1939, 9, 1), "Sep-1939"},
                                                      {EncodeDate(1940, 1, 31) + 0.9, "Jan-1940"},

@@ -503,6 +503,10 @@ TEST(MapValidator, MeasuresTheLabelsOfAMapSetAndTakesItsArgumentsSafely) {
                       " covered by icons, " + std::to_string(R.CentresOnOwnZone) + " of 2 label centres on their own zone\n"),
             std::string::npos)
       << Text;
+  EXPECT_NE(Text.find("\nicons: " + std::to_string(R.SlotsOverOthers) +
+                      " slots over another zone's slots or label, with every slot filled\n"),
+            std::string::npos)
+      << Text;
   fs::remove_all(Dir);
 }
 
@@ -542,4 +546,21 @@ TEST(ZoneLabels, CountsLabelsUnderAnyZonesFilledSlotsAndLabelsWhoseMiddleFindsAn
   // Slots given with a zone are the ones measured: none, and Westmark lies under no icon.
   const TLabelReport Empty = MeasureLabels(Zones, Measure, 0, {}, {{0, "Sea", Sea, {{300, 20}}}});
   EXPECT_TRUE(Empty.Zones[0].CoveredBy.empty());
+}
+
+TEST(ZoneLabels, CountsTheSlotsWhoseMarksFallOnAnotherZonesSlotsOrName) {
+  TLabelMeasure Measure(FontsFolder);
+  // Two zones' slots side by side, a third far off; the third zone's name lies first on the
+  // first zone's first slot, then on its own slot, which is no fault.
+  const std::vector<std::vector<TPoint>> Slots = {{{0, 0}, {20, 0}}, {{30, 0}}, {{200, 0}}};
+  const struct {
+    TRect ThirdName;
+    std::vector<std::vector<std::size_t>> Over;
+  } Cases[] = {
+      {{}, {{1}, {0}, {}}},
+      {{0, 0, 5, 5}, {{0, 1}, {0}, {}}},
+      {{200, 0, 210, 5}, {{1}, {0}, {}}},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(SlotsOverOthers(Slots, {{}, {}, C.ThirdName}, Measure), C.Over) << C.ThirdName.Left;
 }

@@ -78,8 +78,9 @@ TEST(StandardMap, EveryLandZoneHoldsItsLabelClearOfOtherLabelsAndAClickOnItFinds
   EXPECT_GE(R.WellInside * 100, M * 95);
   EXPECT_EQ(R.OverlapPairs, 0);
   EXPECT_EQ(R.CentresOnOwnZone, M);
-  // The few labels that some neighbour's icons would reach with every slot of it filled: a
-  // border where neither zone has a place clear of the other's slots.
-  EXPECT_LE(R.CoveredByIcons, 3);
+  // The game fills only the slots whose marks stay on their zone and off other zones' names,
+  // and the few slots that a small zone takes beyond those so that it shows at least three.
+  EXPECT_EQ(R.CoveredByIcons, 0);
+  EXPECT_LE(R.SlotsOverOthers, 10);
   for (const TLabelFit& F : R.Zones) EXPECT_TRUE(F.CentreOnZone()) << F.Name;
 }

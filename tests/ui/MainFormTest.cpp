@@ -443,10 +443,29 @@ TEST_F(MainFormTest, EveryCompanionWindowIsAWindowOfTheMainOneAndStaysInFrontOfI
   Main.activateWindow();
   QTest::mouseClick(&Main.surfaceView(), Qt::LeftButton);
   EXPECT_TRUE(News->isVisible());
-  Main.showMinimized();
-  EXPECT_FALSE(News->isVisible());
-  Main.showNormal();
-  EXPECT_TRUE(News->isVisible());
+  // They come back where the player left them, at the main window's every size: a window the
+  // player dragged is not one the program placed, so the window system's move is stood for by
+  // a move that leaves no mark of a placing.
+  ClickControl(Main.findChild<TColorButton*>("btnNavigator"));
+  TGameWindow* Navigator = Forms->Form("frmNavigator");
+  ASSERT_TRUE(Navigator->isVisible());
+  for (const QSize Size : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+    Main.showNormal();
+    Main.resize(Size);
+    const QPoint NewsPlace(Size.width() - News->width() - 8, Size.height() - News->height() - 8);
+    const QPoint NavigatorPlace(8, Size.height() - Navigator->height() - 8);
+    for (auto [Window, Place] : {std::pair{News, NewsPlace}, std::pair{Navigator, NavigatorPlace}}) {
+      Window->move(Place);
+      Window->setAttribute(Qt::WA_Moved, false);
+    }
+    Main.showMinimized();
+    EXPECT_FALSE(News->isVisible());
+    EXPECT_FALSE(Navigator->isVisible());
+    Main.showNormal();
+    EXPECT_TRUE(News->isVisible());
+    EXPECT_EQ(News->pos(), NewsPlace) << Size.width();
+    EXPECT_EQ(Navigator->pos(), NavigatorPlace) << Size.width();
+  }
   EXPECT_FALSE(Forms->Form("frmScores")->isVisible());
 }
 

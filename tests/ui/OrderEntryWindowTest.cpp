@@ -671,12 +671,17 @@ TEST_F(OrderEntryWindowTest, TheBannerIsDrawnOverTheMap) {
   const QImage With = Main.surfaceView().grab().toImage();
   GrabToPng(Main);
   Surface.SetActive(false);
-  // White and navy letters in the middle of the map.
-  int White = 0;
-  for (int Y = With.height() / 2 - 15; Y < With.height() / 2 + 15; ++Y)
+  // White and navy letters across the middle of the map, in its upper half: the banner stands
+  // at the top, lower only as far as the names there need.
+  int White = 0, Lowest = 0;
+  for (int Y = 0; Y < With.height(); ++Y)
     for (int X = With.width() / 4; X < With.width() * 3 / 4; ++X)
-      White += With.pixelColor(X, Y) == QColor(Qt::white) && Without.pixelColor(X, Y) != QColor(Qt::white);
+      if (With.pixelColor(X, Y) == QColor(Qt::white) && Without.pixelColor(X, Y) != QColor(Qt::white)) {
+        ++White;
+        Lowest = std::max(Lowest, Y);
+      }
   EXPECT_GT(White, 50);
+  EXPECT_LT(Lowest, With.height() / 2);
 }
 
 

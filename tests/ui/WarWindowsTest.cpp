@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QCategoryAxis>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QChart>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -516,6 +518,33 @@ TEST_F(WarWindowsTest, PowersAndAlliancesBeyondTheSeventhAreLeftOutOfTheChartsAn
   Main.happenings().AddScorePoint();
   EXPECT_FALSE(Scores().AllianceSeries(2)->isVisible());
   EXPECT_EQ(Scores().chartAlliance()->chart()->title(), "");
+
+  // A long game at the window's own size: the dates written along the axis each have the
+  // room of their text, the newest among them.
+  for (int I = 0; I < 60; ++I) Main.happenings().AddScorePoint();
+  Scores().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Scores()));
+  QApplication::processEvents();
+  for (const bool ByNation : {true, false}) {
+    if (!ByNation) ClickControl(Scores().findChild<TColorButton*>("btnAlliance"));
+    QApplication::processEvents();
+    QChartView* View = Scores().FrontChart();
+    ASSERT_EQ(View, ByNation ? Scores().chartScores() : Scores().chartAlliance());
+    auto* Bottom = qobject_cast<QCategoryAxis*>(View->chart()->axes(Qt::Horizontal).first());
+    const QStringList Shown = Bottom->categoriesLabels();
+    ASSERT_GE(Shown.size(), 2);
+    EXPECT_TRUE(Shown.last().startsWith(Scores().Labels().last()));
+    const double PixelsPerPoint = View->chart()->plotArea().width() / (Bottom->max() - Bottom->min());
+    const QFontMetrics Metrics(Bottom->labelsFont());
+    // Each date after the first stands this far from the one before it.
+    double Start = Bottom->endValue(Shown.first());
+    for (const QString& Label : Shown.mid(1)) {
+      const double End = Bottom->endValue(Label);
+      EXPECT_GE((End - Start) * PixelsPerPoint, Metrics.horizontalAdvance(Label.trimmed())) << Label.toStdString();
+      Start = End;
+    }
+  }
+  Scores().hide();
 }
 
 TEST_F(WarWindowsTest, TheFinalScoresListEachMajorPowerWithItsFigures) {

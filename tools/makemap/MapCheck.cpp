@@ -23,6 +23,7 @@
 #include "sprites/MapSet.h"
 #include "sprites/ZoneMap.h"
 #include "ZoneLabels.h"
+#include "gamemap/BrenmoorZoneSprite.h"
 
 namespace {
 
@@ -467,14 +468,34 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     const std::string Owner = NextToken(Rest, ";");
     CapitalIcon[Zone] = ShowsCapitalIcon(Owner, Rest == "1");
   }
-  // Every zone with the slots the map's own grid gives it; a label's middle is found by the
-  // map's own hit test.
+  // Every zone with the slots the game fills of its grid: inside the zone and off the names
+  // of its neighbours; a label's middle is found by the map's own hit test.
+  TLabelMeasure Measure(FontsFolder);
+  using TSprite = TBrenmoorZoneSprite;
+  const TSprite::TSlotMarks Marks{Measure.CountSize().Width, Measure.CountSize().Height, Measure.MoreSize().Width};
+  std::vector<TRect> Names(std::size_t(Map.ZoneCount()));
+  for (int I = 0; I < Map.ZoneCount(); ++I) {
+    const TZone& Z = *Map.GetZone(I);
+    if (Z.GetSea() || Z.GetPoints().empty()) continue;
+    const auto It = CapitalIcon.find(Z.GetName());
+    Names[std::size_t(I)] = LabelBox(Z.GetPoints()[0], Measure.Size(Z.GetName(), It != CapitalIcon.end() && It->second));
+  }
+  std::vector<std::vector<TPoint>> Inside;
+  for (int I = 0; I < Map.ZoneCount(); ++I) Inside.push_back(TSprite::SlotsInside(*Map.GetZone(I), Marks));
   std::vector<TLabelZone> Zones;
   std::vector<TUnlabelledZone> Seas;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
-    std::vector<TPoint> Slots(std::size_t(Z.GridPointCount()));
-    for (int K = 0; K < Z.GridPointCount(); ++K) Z.GetGridPoint(K, Slots[std::size_t(K)]);
+    std::vector<TPoint> Slots = Inside[std::size_t(I)];
+    std::vector<TRect> Others;
+    for (int J = 0; J < Map.ZoneCount(); ++J)
+      if (J != I) Others.push_back(Names[std::size_t(J)]);
+    TSprite::KeepClearOf(Slots, Others, Marks);
+    std::vector<TRect> Taken = Others;
+    for (int J = 0; J < Map.ZoneCount(); ++J)
+      if (J != I)
+        for (const TPoint& P : Inside[std::size_t(J)]) Taken.push_back(Marks.Footprint(P));
+    TSprite::TopUp(Slots, Z, Marks, Taken);
     if (Z.GetSea()) {
       Seas.push_back({I, Z.GetName(), Z.GetPoints(), std::move(Slots)});
       continue;
@@ -482,7 +503,6 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     const auto It = CapitalIcon.find(Z.GetName());
     Zones.push_back({I, Z.GetName(), Z.GetPoints(), It != CapitalIcon.end() && It->second, std::move(Slots)});
   }
-  TLabelMeasure Measure(FontsFolder);
   const TSlotGrid Grid{O.GridMarginTop, O.GridWidth, O.GridHeight};
   return MeasureLabels(Zones, Measure, O.MinLandSlots, Grid, Seas, [&](TPoint P) {
     const TZone* Z = Map.FindZoneAt(P);

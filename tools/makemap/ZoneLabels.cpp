@@ -623,6 +623,49 @@ void PlaceLabels(TWorldMap& World, TLabelMeasure& Measure, int MinSlots, const T
   }
 }
 
+std::vector<std::vector<std::size_t>> SlotsOverOthers(const std::vector<std::vector<TPoint>>& Slots,
+                                                      const std::vector<TRect>& Labels, TLabelMeasure& Measure) {
+  // Each slot's marks: its icon and count, and "[more]" under the last one.
+  struct TZoneMarks {
+    std::vector<std::vector<TRect>> PerSlot;
+    TRect Bounds;
+  };
+  std::vector<TZoneMarks> All(Slots.size());
+  for (std::size_t Z = 0; Z < Slots.size(); ++Z) {
+    const std::vector<TRect> Marks = SlotMarks(Slots[Z], Measure);
+    for (std::size_t K = 0; K < Slots[Z].size(); ++K) {
+      std::vector<TRect> Of{Marks[2 * K], Marks[2 * K + 1]};
+      if (K + 1 == Slots[Z].size()) Of.push_back(Marks.back());
+      for (const TRect& R : Of) All[Z].Bounds = Union(All[Z].Bounds, R);
+      All[Z].PerSlot.push_back(std::move(Of));
+    }
+  }
+  auto Meets = [](const std::vector<TRect>& A, const std::vector<TRect>& B) {
+    for (const TRect& X : A)
+      for (const TRect& Y : B)
+        if (OverlapArea(X, Y) > 0) return true;
+    return false;
+  };
+  std::vector<std::vector<std::size_t>> Over(Slots.size());
+  for (std::size_t Z = 0; Z < Slots.size(); ++Z)
+    for (std::size_t K = 0; K < All[Z].PerSlot.size(); ++K) {
+      const std::vector<TRect>& Mine = All[Z].PerSlot[K];
+      bool Falls = false;
+      for (std::size_t O = 0; O < Slots.size() && !Falls; ++O) {
+        if (O == Z) continue;
+        if (O < Labels.size() && !Labels[O].IsEmpty() && Meets(Mine, {Labels[O]})) Falls = true;
+        if (OverlapArea(All[Z].Bounds, All[O].Bounds) == 0) continue;
+        for (const std::vector<TRect>& Theirs : All[O].PerSlot)
+          if (Meets(Mine, Theirs)) {
+            Falls = true;
+            break;
+          }
+      }
+      if (Falls) Over[Z].push_back(K);
+    }
+  return Over;
+}
+
 TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& Measure, int MinSlots, const TSlotGrid& Grid,
                            const std::vector<TUnlabelledZone>& Others, const TZoneAt& ZoneAt) {
   TLabelReport R;
@@ -679,5 +722,15 @@ TLabelReport MeasureLabels(const std::vector<TLabelZone>& Zones, TLabelMeasure& 
     R.CentresOnOwnZone += Fit.CentreOnZone() ? 1 : 0;
     R.Zones.push_back(std::move(Fit));
   }
+  // The slots of every zone, labelled or not, over another zone's slots or label.
+  std::vector<std::vector<TPoint>> AllSlots;
+  std::vector<TRect> AllLabels = Boxes;
+  for (const TLabelZone& Z : Zones) AllSlots.push_back(Z.Slots.empty() ? GridSlots(Z.Points, Grid) : Z.Slots);
+  for (const TUnlabelledZone& Z : Others) {
+    AllSlots.push_back(Z.Slots.empty() ? GridSlots(Z.Points, Grid) : Z.Slots);
+    AllLabels.push_back({});
+  }
+  for (const std::vector<std::size_t>& Over : SlotsOverOthers(AllSlots, AllLabels, Measure))
+    R.SlotsOverOthers += int(Over.size());
   return R;
 }

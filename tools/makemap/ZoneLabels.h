@@ -156,6 +156,9 @@ struct TLabelReport {
   // on the zone itself.
   int CoveredByIcons = 0;
   int CentresOnOwnZone = 0;
+  // Slots, of any zone, whose icon, count or "[more]" (every slot filled) falls on another
+  // zone's slot marks or label.
+  int SlotsOverOthers = 0;
   // The names of all the zones measured, labelled or not, by their numbers.
   std::map<int, std::string> Names;
 };
@@ -178,6 +181,12 @@ struct TUnlabelledZone {
   std::vector<TPoint> Points;
   std::vector<TPoint> Slots;
 };
+
+// The slots of each zone (by the order of Zones) whose marks, with every slot filled, fall on
+// another zone's slot marks (SlotMarks) or on one of Labels (the label boxes by zone, an empty
+// box for none): for each zone the indexes of those slots.
+std::vector<std::vector<std::size_t>> SlotsOverOthers(const std::vector<std::vector<TPoint>>& Slots,
+                                                      const std::vector<TRect>& Labels, TLabelMeasure& Measure);
 
 // The map's hit test: the number of the zone a click at a point finds, -1 for none.
 using TZoneAt = std::function<int(TPoint)>;

@@ -71,6 +71,7 @@ int Labels(const char* Program, const std::string& Target, std::string Fonts) {
   const std::size_t M = R.Zones.size();
   std::printf("labels: %d of %zu land zones at least 90%% inside, %d overlaps, %d covered by icons, %d of %zu label centres on their own zone\n",
               R.WellInside, M, R.OverlapPairs, R.CoveredByIcons, R.CentresOnOwnZone, M);
+  std::printf("icons: %d slots over another zone's slots or label, with every slot filled\n", R.SlotsOverOthers);
   return 0;
 }
 
