@@ -39,6 +39,10 @@ std::uint64_t TScriptedRandom::Next() {
   throw ERulesDraw("A scripted generator gives no raw bits");
 }
 
+void TScriptedRandom::Discard(std::uint64_t Count) {
+  for (; Count > 0; --Count) Random();
+}
+
 std::int32_t TForbiddenRandom::Random(std::int32_t N) {
   ++FDraws;
   throw ERulesDraw("The replaying engine drew Random(" + std::to_string(N) + ")");
@@ -52,6 +56,10 @@ double TForbiddenRandom::Random() {
 std::uint64_t TForbiddenRandom::Next() {
   ++FDraws;
   throw ERulesDraw("The replaying engine drew raw bits");
+}
+
+void TForbiddenRandom::Discard(std::uint64_t Count) {
+  if (Count > 0) Random();
 }
 
 // --- Dump ---

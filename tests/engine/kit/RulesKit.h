@@ -36,6 +36,8 @@ public:
   std::int32_t Random(std::int32_t N) override;
   double Random() override;
   std::uint64_t Next() override;
+  // Takes that many queued floats, as that many Random() draws would.
+  void Discard(std::uint64_t Count) override;
   int Draws() const { return FDraws; }
   bool Empty() const { return FInts.empty() && FFloats.empty(); }
 
@@ -51,6 +53,7 @@ public:
   std::int32_t Random(std::int32_t N) override;
   double Random() override;
   std::uint64_t Next() override;
+  void Discard(std::uint64_t Count) override;
   int Draws() const { return FDraws; }
 
 private:
