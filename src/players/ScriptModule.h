@@ -102,6 +102,10 @@ public:
   void SetBrenmoorEngine(TBrenmoorEngine* Engine);
   TBrenmoorEngine* GetBrenmoorEngine() const { return FEngine; }
   TFuncs& GetFuncs() { return FFuncs; }
+  // The rows of the module's two tables of game functions: the queries, and the orders with
+  // the few functions that keep state.
+  static const std::int32_t QueryFunctionCount;
+  static const std::int32_t OrderFunctionCount;
   // The game functions, in registration order.
   std::int32_t GameFunctionCount() const { return static_cast<std::int32_t>(FGameFunctions.size()); }
   TFunc& GameFunction(std::int32_t I) const { return *FGameFunctions.at(static_cast<std::size_t>(I)); }

@@ -191,7 +191,7 @@ TEST(LongGameTest, HostAndGuestStayOneGameThroughSeededOrdersAndEveryChangeCodeI
   // games must have gone through is the full run's to say.
   if (!kit::LongGamesRunInFull) return;
   std::string Missing;
-  for (int Code = 0; Code <= 58; ++Code)
+  for (int Code = 0; Code < ChangeCodeCount; ++Code)
     if (!Codes.count(Code)) Missing += std::to_string(Code) + " ";
   EXPECT_EQ(Missing, "") << "change codes never written";
   std::string Unwritten;
