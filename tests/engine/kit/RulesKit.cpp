@@ -494,11 +494,12 @@ std::string FrameChanges(std::int32_t Impulse, const std::vector<std::string>& R
 }
 
 std::vector<std::string> UnframeChanges(const std::string& Message) {
-  std::string Rest = Message;
-  NextToken(Rest, "|");  // "CHANGES"
-  NextToken(Rest, "|");  // the impulse
+  // One pass over the message, however many records it holds.
+  TTokenReader Rest(Message);
+  Rest.Next('|');  // "CHANGES"
+  Rest.Next('|');  // the impulse
   std::vector<std::string> Records;
-  while (!Rest.empty()) Records.push_back(NextToken(Rest, "~"));
+  while (!Rest.AtEnd()) Records.emplace_back(Rest.Next('~'));
   return Records;
 }
 
