@@ -120,15 +120,18 @@ void TBrenmoorZone::DriftHostileRelations() {
   // take draws its number and changes nothing: a run of those is one discard of that many
   // draws. Every other pair, and every pair linked by an interception, is taken alone, exactly
   // as the walk takes it.
-  const int Count = static_cast<int>(FUnits.size());
+  int Count = static_cast<int>(FUnits.size());
   if (Count == 0) return;
   TDiplomacyRules& Diplomacy = FEngine->Diplomacy();
 
   std::vector<TDriftClass> Classes;
-  std::vector<int> ClassOf(static_cast<std::size_t>(Count));
   // The places each unit's interceptions link it with, and the unit itself.
-  std::vector<std::vector<int>> Linked(static_cast<std::size_t>(Count));
+  std::vector<std::vector<int>> Linked;
   const auto Build = [&] {
+    // A handler of war or alliance should leave the zone's units where they are; one that did
+    // not at least leaves no place read beyond them.
+    Count = static_cast<int>(FUnits.size());
+    Linked.assign(static_cast<std::size_t>(Count), {});
     Classes.clear();
     std::map<std::tuple<const TNation*, bool, bool>, int> ClassIndex;
     for (int I = 0; I < Count; ++I) {
@@ -140,7 +143,6 @@ void TBrenmoorZone::DriftHostileRelations() {
       const auto [Found, Added] = ClassIndex.try_emplace({Unit->GetOwner(), Recon, AtSea}, static_cast<int>(Classes.size()));
       if (Added) Classes.push_back(TDriftClass{Unit->GetOwner(), Recon, AtSea, {}});
       Classes[static_cast<std::size_t>(Found->second)].Places.push_back(I);
-      ClassOf[static_cast<std::size_t>(I)] = Found->second;
     }
     for (int I = 0; I < Count; ++I) {
       const TUnit* Unit = FUnits[static_cast<std::size_t>(I)].get();
