@@ -6,6 +6,8 @@
 // longer than reading the text once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -132,14 +134,25 @@ void BM_LoadSavedGame(benchmark::State& State) {
   Engine.SetScenarioFile("grid.brmscen");
   Engine.LoadZoneData();
   std::string Text = Engine.SaveToString();
-  for (int I = 0; Text.size() < Bytes(State); ++I) {
-    // A hundred units at a time: the text is written again only now and then.
-    for (int K = 0; K < 100; ++K, ++I) {
-      TUnit* Unit = Engine.AddUnit(std::make_unique<TUnit>(Engine, Engine.GetNation(I % 3), ukArmy), Engine.GetZone(I % Engine.GetZoneCount()));
+  int Added = 0;
+  const auto AddUnits = [&](std::size_t Count) {
+    for (std::size_t K = 0; K < Count; ++K, ++Added) {
+      TUnit* Unit = Engine.AddUnit(std::make_unique<TUnit>(Engine, Engine.GetNation(Added % 3), ukArmy),
+                                   Engine.GetZone(Added % Engine.GetZoneCount()));
       Unit->SetCount(utInfantry, 3);
-      Engine.GetZone(I % Engine.GetZoneCount())->ChangeTally(I % 3, utInfantry, 3);
+      Engine.GetZone(Added % Engine.GetZoneCount())->ChangeTally(Added % 3, utInfantry, 3);
     }
+  };
+  // A hundred units show what a unit adds to the text; then as many as that says fill the
+  // rest, written again only to see whether they did (the units' lines grow a little with
+  // their identifiers, so a second round may add a few more).
+  const std::size_t Empty = Text.size();
+  std::size_t Batch = 100;
+  while (Text.size() < Bytes(State)) {
+    AddUnits(Batch);
     Text = Engine.SaveToString();
+    const std::size_t PerUnit = std::max<std::size_t>(1, (Text.size() - Empty) / static_cast<std::size_t>(Added));
+    Batch = Text.size() < Bytes(State) ? (Bytes(State) - Text.size()) / PerUnit + 1 : 0;
   }
   for (auto _ : State) {
     try {

@@ -48,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                   "chat from " + From + " for a power he does not play");
     Seen += Chat.Text.size();
   };
-  std::string Rest = fuzz::Text(Data + 1, Size - 1);
-  while (!Rest.empty()) {
-    std::string Line = NextToken(Rest, "\n");
+  // One pass over the input, however many lines it holds.
+  const std::string Input = fuzz::Text(Data + 1, Size - 1);
+  TTokenReader Rest(Input);
+  while (!Rest.AtEnd()) {
+    std::string Line(Rest.Next('\n'));
     if (Line.empty()) continue;
     const std::string& Sender = Senders[(static_cast<unsigned char>(Line[0]) + 1u) % Senders.size()];
     Line.erase(0, 1);

@@ -9,20 +9,23 @@
 #include "EngineFuzz.h"
 #include "FuzzTarget.h"
 #include "foundation/NumberText.h"
+#include "foundation/StringUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   constexpr int Impulses = 8;
   // The messages by impulse, as the impulse clock keeps them: the head, a user of the game,
   // an impulse number.
   std::map<int, std::vector<std::pair<std::string, std::string>>> Orders;
-  std::string Rest = fuzz::Text(Data, Size);
-  while (!Rest.empty()) {
-    std::string Message = NextToken(Rest, "\n");
-    if (NextToken(Message, "|") != "ORDERS") continue;
-    const std::string User = NextToken(Message, "|");
-    const auto Impulse = TryStrToInt(NextToken(Message, "|"));
+  // One pass over the input, however many lines and records it holds.
+  const std::string Input = fuzz::Text(Data, Size);
+  TTokenReader Rest(Input);
+  while (!Rest.AtEnd()) {
+    TTokenReader Message(Rest.Next('\n'));
+    if (Message.Next('|') != "ORDERS") continue;
+    const std::string User(Message.Next('|'));
+    const auto Impulse = TryStrToInt(Message.Next('|'));
     if (!Impulse || *Impulse < 0 || *Impulse >= Impulses) continue;
-    while (!Message.empty()) Orders[*Impulse].emplace_back(NextToken(Message, "~"), User);
+    while (!Message.AtEnd()) Orders[*Impulse].emplace_back(std::string(Message.Next('~')), User);
   }
   kit::TTwoEngineHarness Game(1, kit::KitScenarioText, fuzz::ScenarioFile);
   kit::TKitUsers HostUsers, GuestUsers;

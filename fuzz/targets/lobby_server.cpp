@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   bool Open[2] = {true, true};
   const auto Drain = [&Server] {
     for (const TSessionId Id : Server.TakeDirty()) {
-      std::string Out = Server.TakeOutput(Id);
-      while (!Out.empty()) {
-        const std::string Line = NextToken(Out, "\n");
+      const std::string Out = Server.TakeOutput(Id);
+      TTokenReader Lines(Out);
+      while (!Lines.AtEnd()) {
+        const std::string Line(Lines.Next('\n'));
         fuzz::Require(Server.DecodeLine(Line).has_value(), "the server sent a line that cannot be read: " + Line);
       }
     }

@@ -151,8 +151,8 @@ public:
   // state reset, every queued record checked and carried out, the queue emptied.
   void OrderStage();
   // Carries out one order record as the order stage does, without asking who sent it: a
-  // record naming no unit, zone or nation that exists, a code above 43, or a patrol of fewer
-  // than two zones does nothing. Draws no random number. Returns None when the order acted,
+  // record naming no unit, zone or nation that exists, a code that is no order (OrderTypeCount
+  // or above), or a patrol of fewer than two zones does nothing. Draws no random number. Returns None when the order acted,
   // else why it did nothing.
   TOrderRefusal ApplyOrder(const std::string& Record);
   // Whether Sender may give the order (None), else why not: what it names belongs to one of
@@ -170,7 +170,7 @@ public:
   bool SenderPlays(const std::string& Sender, const TNation* Nation) const;
   // The loading of a transport (Transport) or a carrier (else) Ship from the "#"-list of unit
   // identifiers: each unit that fits goes aboard whole, one too big has what fits split off
-  // (change 13), until the room is used up. At: the carrier's zone, where air units land.
+  // (chUnitDivided), until the room is used up. At: the carrier's zone, where air units land.
   void LoadShip(bool Transport, TBrenmoorZone* At, TUnit* Ship, const std::string& IDs);
   // The unit's custom name := Name; the units aiming at it know it by the new name (their
   // order texts and saved games show it), on every machine alike.
@@ -199,7 +199,7 @@ public:
   void AddUnitChange(const TUnit* Unit, TChangeCode Code, const Ts&... Fields) {
     if (WritesChanges()) FChangeSink->AddChange(ChangeRecord(Code, Unit->ID, Fields...));
   }
-  // Unit change 3: order code, destination zone (-1), destination unit (-1), attacking.
+  // The unit record chUnitOrder: order code, destination zone (-1), destination unit (-1), attacking.
   void SendUnitOrder(const TUnit* Unit);
   // Replays one change record of the host (see Replay.cpp for the codes).
   void ApplyStateChange(const std::string& Record);

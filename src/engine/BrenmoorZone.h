@@ -110,11 +110,11 @@ public:
   // --- Combat (Combat.cpp) ---
   // Before the zone's combat: for every ordered pair of its units (a unit with itself too)
   // where the first may attack the second, the first's owner's relation towards the second's
-  // drifts towards war (bound -100; change 30 when it moves).
+  // drifts towards war (bound -100; chRelation when it moves).
   void DriftHostileRelations();
   // This impulse's combat in the zone: every unit with hostile units beside it fires, and the
   // hits are marked as damaged units. A zone whose combat ended clears its units' attacking
-  // flags (change 7). The zone's embattled flag says whether anyone fought.
+  // flags (chCombatEnded). The zone's embattled flag says whether anyone fought.
   void ResolveCombat();
   // The strength (hit chance in percent) of one shot of Attacker's AttackType at a unit of
   // TargetType in Target, with every modifier of the zone, the units and the events.

@@ -3,6 +3,9 @@
 // sends the new strengths.
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "engine/CombatRules.h"
 #include "engine/DiplomacyRules.h"
@@ -81,18 +84,143 @@ float TBrenmoorZone::ShotStrength(const TUnit* A, int T, const TUnit* B, int T2)
   return static_cast<float>(Value);
 }
 
+namespace {
+
+// The units of a zone that a drift treats alike: the same owner, whether they reconnoitre and
+// whether they stand at sea. Whether a unit may attack one of them depends on nothing else,
+// except for the units it intercepts or that intercept it.
+struct TDriftClass {
+  TNation* Owner;
+  bool Recon;
+  bool Sea;
+  // Their places in the zone, ascending.
+  std::vector<int> Places;
+};
+
+// The number of places of a class within [From, To).
+std::uint64_t PlacesWithin(const std::vector<int>& Places, int From, int To) {
+  return static_cast<std::uint64_t>(std::lower_bound(Places.begin(), Places.end(), To) -
+                                    std::lower_bound(Places.begin(), Places.end(), From));
+}
+
+}  // namespace
+
 void TBrenmoorZone::DriftHostileRelations() {
-  // A drift may bring two owners to war, which the later pairs then see. Owners at war (or
-  // allied) by their relation have nothing left to drift: the pair is passed over before the
-  // attack test, as the drift itself would pass it.
-  for (const auto& First : FUnits) {
-    TNation* A = First->GetOwner();
-    for (const auto& Second : FUnits) {
-      TNation* B = Second->GetOwner();
+  // The rule walks every ordered pair (First, Second) of the zone's units in the zone's order
+  // (a unit with itself too): when both have owners, the owners differ, their relation is
+  // neither -100 nor 100 and First may attack Second, First's owner's relation towards
+  // Second's drifts by -100, drawing one number. A drift may bring two owners to war, which
+  // the later pairs then see.
+  //
+  // The walk is taken class by class instead of unit by unit, with the same draws in the same
+  // order. For a First, the units of a class are all drifted against or all passed over, and
+  // that stays so until a drift reaches -100 or 100 (only then can war, an alliance or the
+  // game's handlers change who may attack whom; then the classes are built again). A drift
+  // whose step is 0 (the other nation's Value5 damps it all) or that a dead nation cannot
+  // take draws its number and changes nothing: a run of those is one discard of that many
+  // draws. Every other pair, and every pair linked by an interception, is taken alone, exactly
+  // as the walk takes it.
+  int Count = static_cast<int>(FUnits.size());
+  if (Count == 0) return;
+  TDiplomacyRules& Diplomacy = FEngine->Diplomacy();
+
+  std::vector<TDriftClass> Classes;
+  // The places each unit's interceptions link it with, and the unit itself.
+  std::vector<std::vector<int>> Linked;
+  const auto Build = [&] {
+    // A handler of war or alliance should leave the zone's units where they are; one that did
+    // not at least leaves no place read beyond them.
+    Count = static_cast<int>(FUnits.size());
+    Linked.assign(static_cast<std::size_t>(Count), {});
+    Classes.clear();
+    std::map<std::tuple<const TNation*, bool, bool>, int> ClassIndex;
+    for (int I = 0; I < Count; ++I) {
+      TUnit* Unit = FUnits[static_cast<std::size_t>(I)].get();
+      Unit->SetCombatPlace(I);
+      Linked[static_cast<std::size_t>(I)].assign(1, I);
+      const bool Recon = Unit->GetOrder() == ordRecon;
+      const bool AtSea = Unit->GetZone() && Unit->GetZone()->GetSea() != 0;
+      const auto [Found, Added] = ClassIndex.try_emplace({Unit->GetOwner(), Recon, AtSea}, static_cast<int>(Classes.size()));
+      if (Added) Classes.push_back(TDriftClass{Unit->GetOwner(), Recon, AtSea, {}});
+      Classes[static_cast<std::size_t>(Found->second)].Places.push_back(I);
+    }
+    for (int I = 0; I < Count; ++I) {
+      const TUnit* Unit = FUnits[static_cast<std::size_t>(I)].get();
+      const TUnit* Target = Unit->GetDestinationUnit();
+      if (Unit->GetOrder() != ordIntercept || !Target) continue;
+      const int Place = Target->GetCombatPlace();
+      if (Place < 0 || Place >= Count || FUnits[static_cast<std::size_t>(Place)].get() != Target) continue;
+      Linked[static_cast<std::size_t>(I)].push_back(Place);
+      Linked[static_cast<std::size_t>(Place)].push_back(I);
+    }
+    for (auto& Places : Linked) {
+      std::sort(Places.begin(), Places.end());
+      Places.erase(std::unique(Places.begin(), Places.end()), Places.end());
+    }
+  };
+  Build();
+
+  // The classes First drifts against: Moving ones pair by pair, Idle ones (a step of 0, or a
+  // nation that cannot change) counted.
+  std::vector<int> Moving;
+  std::vector<int> Idle;
+  const auto Sort = [&](const TUnit* First, TNation* A) {
+    Moving.clear();
+    Idle.clear();
+    const std::vector<int>& Alone = Linked[static_cast<std::size_t>(First->GetCombatPlace())];
+    for (std::size_t C = 0; C < Classes.size(); ++C) {
+      TNation* B = Classes[C].Owner;
       if (!A || !B || A == B) continue;
       const std::int32_t Relation = A->GetRelation(B);
       if (Relation == 100 || Relation == -100) continue;
-      if (First->CanAttack(Second.get())) FEngine->Diplomacy().DriftRelation(A, B, -100);
+      // Any unit of the class that is not taken alone answers for all of them.
+      const TUnit* Sample = nullptr;
+      for (const int Place : Classes[C].Places)
+        if (!std::binary_search(Alone.begin(), Alone.end(), Place)) {
+          Sample = FUnits[static_cast<std::size_t>(Place)].get();
+          break;
+        }
+      if (!Sample || !First->CanAttack(Sample)) continue;
+      const bool Changes = TDiplomacyRules::DriftStep(B, -100) != 0 && A->GetAlive() && B->GetAlive();
+      (Changes ? Moving : Idle).push_back(static_cast<int>(C));
+    }
+  };
+
+  for (int I = 0; I < Count; ++I) {
+    TUnit* First = FUnits[static_cast<std::size_t>(I)].get();
+    // The owner as the walk reads it once for all of First's pairs.
+    TNation* A = First->GetOwner();
+    if (!A) continue;
+    Sort(First, A);
+    int Pos = 0;
+    while (true) {
+      // The next pair taken alone: a unit of a moving class, or one linked with First.
+      int Next = Count;
+      for (const int C : Moving) {
+        const auto& Places = Classes[static_cast<std::size_t>(C)].Places;
+        const auto At = std::lower_bound(Places.begin(), Places.end(), Pos);
+        if (At != Places.end()) Next = std::min(Next, *At);
+      }
+      const auto& Alone = Linked[static_cast<std::size_t>(I)];
+      const auto At = std::lower_bound(Alone.begin(), Alone.end(), Pos);
+      if (At != Alone.end()) Next = std::min(Next, *At);
+      // The idle pairs before it draw and change nothing.
+      std::uint64_t Draws = 0;
+      for (const int C : Idle) Draws += PlacesWithin(Classes[static_cast<std::size_t>(C)].Places, Pos, Next);
+      if (Draws > 0) FEngine->GetRandom().Discard(Draws);
+      if (Next == Count) break;
+      const TUnit* Second = FUnits[static_cast<std::size_t>(Next)].get();
+      TNation* B = Second->GetOwner();
+      const std::uint64_t Bounds = Diplomacy.DriftsToABound();
+      if (B && A != B) {
+        const std::int32_t Relation = A->GetRelation(B);
+        if (Relation != 100 && Relation != -100 && First->CanAttack(Second)) Diplomacy.DriftRelation(A, B, -100);
+      }
+      if (Diplomacy.DriftsToABound() != Bounds) {
+        Build();
+        Sort(First, A);
+      }
+      Pos = Next + 1;
     }
   }
 }

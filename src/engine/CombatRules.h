@@ -16,7 +16,7 @@ public:
   // that is no air force is refused (false, nothing changes).
   bool Kamikaze(TUnit* Unit);
   // The end-of-impulse reports: every unit whose organisation or experience changed goes out
-  // in change 1 and change 36, with two decimals; the host keeps exactly the value it sent.
+  // in chUnitOrganization and chUnitExperience, with two decimals; the host keeps exactly the value it sent.
   void ReportUnitChanges();
 
 private:

@@ -340,14 +340,20 @@ bool TDiplomacyRules::DriftRelation(TNation* A, TNation* B, std::int64_t Amount)
   if (!A || !B || A == B) return false;
   const std::int32_t Old = A->GetRelation(B);
   if (Old == 100 || Old == -100) return false;
-  const float Damping = 1.0f - static_cast<float>(B->GetValue5()) / 100.0f;
-  const std::int64_t Step = RoundHalfEven(static_cast<double>(Damping * static_cast<float>(Amount)));
+  const std::int64_t Step = DriftStep(B, Amount);
   const double U = FEngine.GetRandom().Random();
   const std::int64_t Shift = RoundHalfEven(U * static_cast<double>(Step));
   const std::int64_t New = std::clamp<std::int64_t>(Old + Shift, -100, 100);
   if (New == A->GetRelation(B)) return false;
+  // Setting a bound between living nations declares war or an alliance.
+  if ((New == 100 || New == -100) && A->GetAlive() && B->GetAlive()) ++FDriftsToABound;
   A->SetRelation(B, static_cast<std::int32_t>(New));
   return A->GetRelation(B) != Old;
+}
+
+std::int64_t TDiplomacyRules::DriftStep(const TNation* B, std::int64_t Amount) {
+  const float Damping = 1.0f - static_cast<float>(B->GetValue5()) / 100.0f;
+  return RoundHalfEven(static_cast<double>(Damping * static_cast<float>(Amount)));
 }
 
 bool TDiplomacyRules::PercentChance(const TNation* Nation) {

@@ -14,15 +14,15 @@ public:
   TDiplomacyRules(const TDiplomacyRules&) = delete;
   TDiplomacyRules& operator=(const TDiplomacyRules&) = delete;
 
-  // Spends one diplomatic action of Nation (change 35) and carries out Action (a
+  // Spends one diplomatic action of Nation (chDiplomaticActionUsed) and carries out Action (a
   // TDiplomaticAction) against Target; another action value spends the action only.
   void DiplomaticAction(TNation* Nation, TNation* Target, int Action);
   // The conquest of a whole nation; Annex for a minor that joins a major peacefully. Draws on
   // the host: the exile host and the units caught near the capital; then ApplyConquest and
-  // change 33; after a conquest by arms the conquered's friends turn on the conqueror.
+  // chNationConquered; after a conquest by arms the conquered's friends turn on the conqueror.
   // Nothing for a nation that is missing or dead.
   void ConquerNation(TNation* Conqueror, TNation* Conquered, bool Annex);
-  // The state change of a conquest, the same on every machine (change 33): Conquered dies, its
+  // The state change of a conquest, the same on every machine (chNationConquered): Conquered dies, its
   // zones go to the exile host or the conqueror, the units caught (UnitList: identifiers each
   // followed by "#") to the conqueror and the rest to the host or the conqueror.
   void ApplyConquest(TNation* Conqueror, TNation* Conquered, TNation* ExileHost, bool Annex, const std::string& UnitList);
@@ -30,22 +30,22 @@ public:
   void TransferZones(const TNation* From, TNation* To);
   // The player surrenders or leaves: every unit of the living major powers he plays goes out
   // of the game (their zones stay theirs); the impulse users mark him removed;
-  // OnPlayerSurrender. The order stage writes change 56 before it.
+  // OnPlayerSurrender. The order stage writes chPlayerRemoved before it.
   void RemovePlayer(const std::string& PlayerName);
   // The engine's player names := the distinct player names of the living human-played major
   // powers, in nation order; returns how many there are.
   int CollectPlayerNames();
   // Ships Zone's whole 5.0 resources as Merchant Ships from its port zone (else its first sea
-  // neighbour) towards its supply source (change 57). A zone with neither sea zone, or with
+  // neighbour) towards its supply source (chConvoyLaunched). A zone with neither sea zone, or with
   // less than 5.0 resources, ships nothing: nullptr.
   TUnit* LaunchConvoy(TBrenmoorZone* Zone);
-  // The replay of change 57: the convoy that the host launched from Zone.
+  // The replay of chConvoyLaunched: the convoy that the host launched from Zone.
   TUnit* ReplayConvoy(TBrenmoorZone* Zone, std::int32_t Ships, float Resources, TBrenmoorZone* Place);
   // Every major power against every other (on the machine that runs the rules): the flag,
-  // attack without war, no alliance, relations -100 (change 58, then the relation records). A
+  // attack without war, no alliance, relations -100 (chFreeForAll, then the relation records). A
   // machine whose change sink is a guest's decides nothing (false): the host's record brings it.
   bool StartFreeForAll();
-  // The state part of the free-for-all start (the replay of change 58): the flag, attack
+  // The state part of the free-for-all start (the replay of chFreeForAll): the flag, attack
   // without war and no alliance for every major power, -100 between a dead major and every
   // other major (the living pairs follow in the host's relation records).
   void ApplyFreeForAll();
@@ -60,10 +60,18 @@ public:
   // nations, for A = B and at -100 or 100. True when the relation changed, so that a caller
   // that drifts until a bound is reached can stop when nothing moves.
   bool DriftRelation(TNation* A, TNation* B, std::int64_t Amount);
+  // The largest shift a drift of Amount towards B can make: 0 when B's Value5 damps it all,
+  // and then the drift draws its number and changes nothing.
+  static std::int64_t DriftStep(const TNation* B, std::int64_t Amount);
+  // How many drifts have set a relation between living nations to -100 or 100, the values whose
+  // setting declares war or an alliance and so may run the game's handlers (which can change
+  // anything). Every other drift changes that one relation at most.
+  std::uint64_t DriftsToABound() const { return FDriftsToABound; }
 
 private:
   // A draw 0..99 below the nation's Countdown.
   bool PercentChance(const TNation* Nation);
 
   TBrenmoorEngine& FEngine;
+  std::uint64_t FDriftsToABound = 0;
 };

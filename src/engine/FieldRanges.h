@@ -132,8 +132,9 @@ inline constexpr std::size_t ChangeListItems = 300000;
 inline constexpr std::size_t ScenarioZoneTallies = 1024;
 // A scenario file (the Standard world's: 20,375 bytes).
 inline constexpr std::size_t ScenarioBytes = 4 * 1024 * 1024;
-// A saved game's text (the Standard world late in a game: 47,163 bytes; 3,000 units on the
-// 300 zones of a grid: about 0.5 MB).
+// A saved game's text (the Standard world after 720 impulses of seven computer players:
+// 57,158 bytes, bench_engine_impulse --long --only Standard; 3,000 units on the 300 zones of a
+// grid: about 0.5 MB).
 inline constexpr std::size_t SavedGameBytes = 32 * 1024 * 1024;
 // Why a saved game of Bytes is refused, as the engine and the load window both say it.
 inline std::string SavedGameTooLong(std::uint64_t Bytes) {

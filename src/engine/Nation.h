@@ -144,7 +144,7 @@ public:
   bool GetAlive() const { return FAlive; }
   void SetAlive(bool Value) { FAlive = Value; }
   std::int32_t GetDiplomaticActionInterval() const { return FDiplomaticActionInterval; }
-  // Both sides change, with change record 30 and the events of war and alliance; nothing
+  // Both sides change, with the relation record (chRelation) and the events of war and alliance; nothing
   // happens unless both are alive and the value is new. Values are held to -100..100.
   void SetRelation(TNation* Other, std::int32_t Value);
   // One side only, no record or event (the scenario's alliance relations).

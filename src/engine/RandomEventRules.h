@@ -9,7 +9,7 @@ public:
   TRandomEventRules& operator=(const TRandomEventRules&) = delete;
 
   // The immediate effect of an event that has just fired: units destroyed (damage for the
-  // losses stage), organisation, or resources (change 39); the other effects act later.
+  // losses stage), organisation, or resources (chResourceEffects); the other effects act later.
   void ApplyRandomEventEffect(const TActiveEvent& Event);
   // Whether the event's area holds the unit, or the zone (an owned zone only).
   bool EventHitsUnit(const TActiveEvent& Event, const TUnit* Unit) const;

@@ -166,6 +166,8 @@ public:
   void SetPaused(bool Value) { FPaused = Value; }
   // The current run (nullptr while inactive).
   TClockRun* GetRun() const { return FRun.get(); }
+  // A step of the clock waits on the scheduler: without one (and inactive) no impulse comes.
+  bool GetStepPending() const { return FPending != 0; }
 
   // --- Orders and changes ---
   // One order record entered on this machine, for the next impulse's "ORDERS|" message.

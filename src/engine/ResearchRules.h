@@ -18,10 +18,10 @@ public:
   // A group outside 0..7 or a negative pick is refused (false, nothing changes).
   bool AdvanceResearch(TNation* Nation, int Group, std::int32_t Pick);
   // The research stage of an impulse: progress by chance for every living major power that
-  // spends, and the levels reached. Change 41 goes out before each change 42, so that a
+  // spends, and the levels reached. chResearchProgress goes out before each chResearchLevel, so that a
   // guest replays the progress in the order the host made it.
   void ResearchStage();
-  // Applies the triples of a change 42 ("nation#group#pick#..."): a list naming a group
+  // Applies the triples of a chResearchLevel record ("nation#group#pick#..."): a list naming a group
   // outside 0..7 or a pick outside 0..99 is refused whole (false).
   bool ApplyResearchLevels(const std::string& List);
 

@@ -60,7 +60,7 @@ public:
   TUnit(const TUnit&) = delete;
   TUnit& operator=(const TUnit&) = delete;
 
-  // Takes the unit out of the game's links: unit change 24 when SendChange; releases its
+  // Takes the unit out of the game's links: chUnitRemoved when SendChange; releases its
   // cargo and based air units, clears every unit's aim at it, leaves its base and transport.
   // The caller then frees it (TBrenmoorEngine::FreeUnit).
   void Remove(bool SendChange);
@@ -191,7 +191,7 @@ public:
   // --- Operations with effects ---
   // Into Zone with the unit's cargo and based air units (those on a mission within range
   // stay), the tallies following; the host's impulse draws the loss of organisation. A fleet
-  // goes ashore only to dock, and never from land to land. Unit change 0.
+  // goes ashore only to dock, and never from land to land. The unit record chUnitMove.
   void MoveToZone(TBrenmoorZone* Zone, TMoveMode Mode);
   // One step along the path to the destination zone.
   void InvadeZone(TMoveMode Mode);
@@ -213,7 +213,7 @@ public:
   // Merchant ships deliver their resources to the zone; an empty unit is freed. Returns true
   // when the unit was freed (the pointer is then gone).
   bool UnloadMerchants();
-  // A unit without any type is removed (change 24) and freed; returns true when it was.
+  // A unit without any type is removed (chUnitRemoved) and freed; returns true when it was.
   bool RemoveIfEmpty();
   // The map's path search from the unit's zone under its own step costs.
   void FindPathTo(TBrenmoorZone* Zone);

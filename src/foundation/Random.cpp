@@ -1,6 +1,8 @@
 #include "foundation/Random.h"
 
+#include <bit>
 #include <charconv>
+#include <memory>
 
 #include "foundation/StringUtils.h"
 
@@ -15,6 +17,52 @@ std::uint64_t SplitMix64(std::uint64_t& X) {
 
 std::uint64_t Rotl(std::uint64_t X, int K) { return (X << K) | (X >> (64 - K)); }
 
+using TState = std::array<std::uint64_t, 4>;
+
+// One step of the state, without the output drawn from it.
+void Step(TState& S) {
+  const std::uint64_t T = S[1] << 17;
+  S[2] ^= S[0];
+  S[3] ^= S[1];
+  S[1] ^= S[2];
+  S[0] ^= S[3];
+  S[2] ^= T;
+  S[3] = Rotl(S[3], 45);
+}
+
+// The step is linear over the 256 bits of the state: a power of it is a 256 x 256 bit matrix,
+// kept as its columns (the image of each single bit).
+struct TStepPower {
+  std::array<TState, 256> Columns;
+
+  TState Apply(const TState& S) const {
+    TState Out{};
+    for (int Word = 0; Word < 4; ++Word)
+      for (std::uint64_t Bits = S[static_cast<std::size_t>(Word)]; Bits != 0; Bits &= Bits - 1) {
+        const TState& Column = Columns[static_cast<std::size_t>(Word * 64 + std::countr_zero(Bits))];
+        for (std::size_t K = 0; K < 4; ++K) Out[K] ^= Column[K];
+      }
+    return Out;
+  }
+};
+
+// The step raised to 1, 2, 4, ... 2^63, built once on first use.
+const std::array<TStepPower, 64>& StepPowers() {
+  static const std::unique_ptr<std::array<TStepPower, 64>> Powers = [] {
+    auto P = std::make_unique<std::array<TStepPower, 64>>();
+    for (std::size_t Bit = 0; Bit < 256; ++Bit) {
+      TState S{};
+      S[Bit / 64] = std::uint64_t{1} << (Bit % 64);
+      Step(S);
+      (*P)[0].Columns[Bit] = S;
+    }
+    for (std::size_t K = 1; K < 64; ++K)
+      for (std::size_t Bit = 0; Bit < 256; ++Bit) (*P)[K].Columns[Bit] = (*P)[K - 1].Apply((*P)[K - 1].Columns[Bit]);
+    return P;
+  }();
+  return *Powers;
+}
+
 }  // namespace
 
 void TRandomGenerator::SetSeed(std::uint64_t Seed) {
@@ -23,14 +71,19 @@ void TRandomGenerator::SetSeed(std::uint64_t Seed) {
 
 std::uint64_t TRandomGenerator::Next() {
   const std::uint64_t Result = Rotl(FState[1] * 5, 7) * 9;
-  const std::uint64_t T = FState[1] << 17;
-  FState[2] ^= FState[0];
-  FState[3] ^= FState[1];
-  FState[1] ^= FState[2];
-  FState[0] ^= FState[3];
-  FState[2] ^= T;
-  FState[3] = Rotl(FState[3], 45);
+  Step(FState);
   return Result;
+}
+
+void TRandomGenerator::Discard(std::uint64_t Count) {
+  // A few steps cost less than the matrices' first build.
+  if (Count < 64) {
+    for (; Count > 0; --Count) Step(FState);
+    return;
+  }
+  const auto& Powers = StepPowers();
+  for (std::size_t K = 0; Count != 0; ++K, Count >>= 1)
+    if (Count & 1) FState = Powers[K].Apply(FState);
 }
 
 std::int32_t TRandomGenerator::Random(std::int32_t N) {

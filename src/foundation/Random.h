@@ -21,6 +21,10 @@ public:
   virtual double Random();
   // The next raw 64 bits.
   virtual std::uint64_t Next();
+  // Passes over Count draws of Random() (or Next()) whose values nobody reads, leaving the
+  // state where those draws would: in steps of a power of two, so a count of billions costs
+  // no more than a few hundred.
+  virtual void Discard(std::uint64_t Count);
 
   // The whole state as text (four numbers each followed by ";"), to save and restore a game.
   std::string GetStateText() const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -689,6 +690,8 @@ constexpr TEntry OrderFunctionTable[] = {
 };
 
 }  // namespace
+
+const std::int32_t TdmScript::OrderFunctionCount = static_cast<std::int32_t>(std::size(OrderFunctionTable));
 
 void TdmScript::RegisterOrderFunctions() {
   for (const TEntry& E : OrderFunctionTable) {

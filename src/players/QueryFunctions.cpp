@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "foundation/ListError.h"
@@ -370,6 +371,8 @@ const TQueryRow QueryRows[] = {
 };
 
 }  // namespace
+
+const std::int32_t TdmScript::QueryFunctionCount = static_cast<std::int32_t>(std::size(QueryRows));
 
 void TdmScript::RegisterQueryFunctions() {
   for (const TQueryRow& Row : QueryRows) {

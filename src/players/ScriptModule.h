@@ -67,8 +67,10 @@ public:
   // searches, walks through lists, copying and building texts and arrays; TFuncs::SetStepBudget)
   // a computer player's turn may take. The default script takes about twenty thousand a turn
   // and never more than forty thousand in whole games of the Standard scenario, so a sound
-  // script stays far below; a turn that spends ten million, whatever it loops on, ends within
-  // about a quarter of a second on the development machine. Steps, not time: whether and where
+  // script stays far below; a turn that spends ten million, whatever it loops on, ends after
+  // 0.1 to 0.3 s of processor time on the development machine (bench_players
+  // BM_TurnEndedByItsBudget: a plain loop the least, a loop of FindZoneName the most), and on a
+  // busy machine the wall-clock time is longer by its load. Steps, not time: whether and where
   // a turn ends must not depend on the machine or its load, so that a game of computer players
   // replays alike.
   static constexpr std::uint64_t TurnStepBudget = 10'000'000;
@@ -102,6 +104,10 @@ public:
   void SetBrenmoorEngine(TBrenmoorEngine* Engine);
   TBrenmoorEngine* GetBrenmoorEngine() const { return FEngine; }
   TFuncs& GetFuncs() { return FFuncs; }
+  // The rows of the module's two tables of game functions: the queries, and the orders with
+  // the few functions that keep state.
+  static const std::int32_t QueryFunctionCount;
+  static const std::int32_t OrderFunctionCount;
   // The game functions, in registration order.
   std::int32_t GameFunctionCount() const { return static_cast<std::int32_t>(FGameFunctions.size()); }
   TFunc& GameFunction(std::int32_t I) const { return *FGameFunctions.at(static_cast<std::size_t>(I)); }

@@ -69,6 +69,8 @@ public:
   void btnVexilDisconnectClick();
   void btnServerStatsClick();
   void vexilServerStatus(const TVexilServerStats& Stats);
+  // The statistics dialog is due to open (once the connection has finished reading).
+  bool ServerStatsDue() const { return FStatsOpening.isActive(); }
 
 private:
   void ShowLoginButton(bool Visible);

@@ -472,6 +472,8 @@ void TLobbyScreen::lbVexilUsersCustomDraw(QPainter& Canvas, int Index, const QRe
 
 bool TLobbyScreen::Hosting() const { return FSession.GetHosting(); }
 
+bool TLobbyScreen::AwaitingStart() const { return FSession.GetState() == ssAwaitingStart; }
+
 bool TLobbyScreen::RestoringSavedGame() const { return FSession.GetRestoring(); }
 
 void TLobbyScreen::vexilBeginSubject() {

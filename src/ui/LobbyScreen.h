@@ -103,6 +103,8 @@ public:
   // The room this machine created: the host starts its game when it begins.
   bool Hosting() const;
   bool RestoringSavedGame() const;
+  // The room this machine joined has begun: the host's player list or saved game is due.
+  bool AwaitingStart() const;
   // The own lobby identifier ("" before the log-in).
   std::string OwnUserId() const;
 

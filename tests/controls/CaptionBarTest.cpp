@@ -228,8 +228,8 @@ TEST_F(CaptionBarTest, AnItemWithADoubleClickHandlerWaitsForTheSecondPress) {
   Log.clear();
   DoubleClick(On(Push));
   EXPECT_EQ(Log, std::vector<std::string>{"push dblclick"});
-  QTest::qWait(150);
-  EXPECT_EQ(Log, std::vector<std::string>{"push dblclick"}) << "and no click after it";
+  // The single click waits on the bar's timer: stopped, no click can follow.
+  EXPECT_FALSE(Bar->ClickTimerRunning()) << "and no click after it";
 }
 
 TEST_F(CaptionBarTest, TheSystemMenuButtonOpensTheMenuAndItsDoubleClickCloses) {
@@ -256,7 +256,7 @@ TEST_F(CaptionBarTest, TheSystemMenuButtonOpensTheMenuAndItsDoubleClickCloses) {
 
   DoubleClick(On(SysMenu));
   EXPECT_FALSE(Form.isVisible()) << "closed";
-  QTest::qWait(150);
+  EXPECT_FALSE(Bar->ClickTimerRunning()) << "no menu waits to open";
   EXPECT_EQ(VisibleSystemMenu(), nullptr);
 }
 

@@ -3,11 +3,13 @@
 // of organisation and experience.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
 
 #include "engine/CombatRules.h"
+#include "engine/DiplomacyRules.h"
 #include "engine/kit/RulesKit.h"
 #include "foundation/NumberText.h"
 
@@ -454,6 +456,146 @@ TEST_F(CombatTest, ArmiesOfNationsAtPeaceDriftTheirOwnersTowardsWarBeforeTheyFig
   EXPECT_EQ(None.Draws(), 0);
   EXPECT_TRUE(W.Sink.Records.empty());
   EXPECT_EQ(Albish->GetOwner()->GetRelation(W.N(3)), 0);
+}
+
+namespace {
+
+// The drift as its rule reads, one ordered pair of units after another.
+void DriftPairByPair(TBrenmoorEngine& E, TBrenmoorZone* Zone) {
+  for (int I = 0; I < Zone->GetUnitCount(); ++I) {
+    TUnit* First = Zone->GetUnit(I);
+    TNation* A = First->GetOwner();
+    for (int J = 0; J < Zone->GetUnitCount(); ++J) {
+      TUnit* Second = Zone->GetUnit(J);
+      TNation* B = Second->GetOwner();
+      if (!A || !B || A == B) continue;
+      const int Relation = A->GetRelation(B);
+      if (Relation == 100 || Relation == -100) continue;
+      if (First->CanAttack(Second)) E.Diplomacy().DriftRelation(A, B, -100);
+    }
+  }
+}
+
+struct TDriftCase {
+  const char* Name;
+  // Value5 of Albion, Ruritania, Freedonia and Lichtenburg: 100 damps a drift to nothing,
+  // 99 to a step of 1, above 100 turns it towards alliance.
+  std::array<int, 4> Value5;
+  const char* LichtenburgAlliance;
+  bool Sea;
+  int Units;
+  // A nation dead before the drift, -1 for none.
+  int Dead;
+  // A declaration of war hands a unit to the declaring nation and sets another reconnoitring.
+  bool HandlersChangeUnits;
+};
+
+// A zone of Case's units, their owners, orders, interceptions and the nations' relations drawn
+// from Seed; the same in every world made with the same case and seed.
+void SetUpDrift(TKitWorld& W, const TDriftCase& Case, std::uint64_t Seed) {
+  TRandomGenerator Pick(Seed);
+  TBrenmoorZone* Zone = W.Z(Case.Sea ? kzChannel : kzHale);
+  const int ZoneIndex = Case.Sea ? kzChannel : kzHale;
+  for (int A = 0; A < 4; ++A)
+    for (int B = A + 1; B < 4; ++B) {
+      const int Roll = Pick.Random(10);
+      const int Relation = Roll == 0 ? -100 : Roll == 1 ? 100 : Pick.Random(199) - 99;
+      W.N(A)->SetRelationDirect(W.N(B), Relation);
+      W.N(B)->SetRelationDirect(W.N(A), Relation);
+    }
+  std::vector<TUnit*> Units;
+  for (int I = 0; I < Case.Units; ++I) {
+    // Runs of one owner, as a zone fills, with strays between them.
+    const int Owner = Pick.Random(4) == 0 ? Pick.Random(4) : (I / 7) % 4;
+    Units.push_back(W.MakeUnit(Owner, Case.Sea ? ukNavy : ukArmy, ZoneIndex, {{Case.Sea ? utDestroyer : utInfantry, 1}}));
+  }
+  for (TUnit* Unit : Units) {
+    const int Roll = Pick.Random(10);
+    if (Roll == 0) Unit->SetOrder(ordRecon);
+    if (Roll == 1 || Roll == 2) {
+      Unit->SetOrder(ordIntercept);
+      Unit->SetDestinationUnit(Units[static_cast<std::size_t>(Pick.Random(static_cast<int>(Units.size())))]);
+    }
+  }
+  if (Case.Dead >= 0) W.N(Case.Dead)->SetAlive(false);
+  if (Case.HandlersChangeUnits)
+    W.Engine().OnDeclareWar = [Zone, Calls = 0](TBrenmoorEngine*, TNation* Declaring, TNation*) mutable {
+      ++Calls;
+      Zone->GetUnit((Calls * 13) % Zone->GetUnitCount())->ChangeOwner(Declaring);
+      Zone->GetUnit((Calls * 29) % Zone->GetUnitCount())->SetOrder(ordRecon);
+    };
+  W.Sink.Records.clear();
+}
+
+std::string DriftScenario(const TDriftCase& Case) {
+  std::string Text = KitScenarioText;
+  const auto Replace = [&](const std::string& From, const std::string& To) { Text.replace(Text.find(From), From.size(), To); };
+  Replace("Albion,Allies,1,Albish,5,", "Albion,Allies,1,Albish," + std::to_string(Case.Value5[0]) + ",");
+  Replace("Ruritania,Axis,1,Ruritanian,0,", "Ruritania,Axis,1,Ruritanian," + std::to_string(Case.Value5[1]) + ",");
+  Replace("Freedonia,,1,Freedonian,0,", "Freedonia,,1,Freedonian," + std::to_string(Case.Value5[2]) + ",");
+  Replace("Lichtenburg,,0,Lichtenburgish,0,",
+          std::string("Lichtenburg,") + Case.LichtenburgAlliance + ",0,Lichtenburgish," + std::to_string(Case.Value5[3]) + ",");
+  return Text;
+}
+
+}  // namespace
+
+TEST(HostileDrift, TakenNationPairByNationPairItDrawsAndDriftsAsThePairByPairWalk) {
+  const TDriftCase Cases[] = {
+      {"land, ordinary resistance", {5, 0, 0, 0}, "", false, 60, -1, false},
+      {"land, a step of one", {99, 99, 0, 99}, "", false, 60, -1, false},
+      {"land, damped to nothing", {100, 0, 100, 100}, "", false, 80, -1, false},
+      {"land, drifting towards alliance", {150, 0, 101, 100}, "", false, 60, -1, false},
+      {"land, Lichtenburg allied to Albion", {0, 0, 99, 0}, "Allies", false, 60, -1, false},
+      {"land, a dead nation", {0, 0, 0, 0}, "", false, 60, 2, false},
+      {"land, handlers that hand units over", {0, 99, 0, 50}, "", false, 80, -1, true},
+      {"sea, interceptions at peace", {0, 0, 0, 100}, "", true, 60, -1, false},
+      {"sea, handlers that hand units over", {99, 0, 0, 0}, "Axis", true, 80, -1, true},
+  };
+  for (const TDriftCase& Case : Cases)
+    for (std::uint64_t Seed = 1; Seed <= 12; ++Seed) {
+      SCOPED_TRACE(std::string(Case.Name) + ", seed " + std::to_string(Seed));
+      TKitWorld Walked(DriftScenario(Case));
+      TKitWorld Grouped(DriftScenario(Case));
+      SetUpDrift(Walked, Case, Seed);
+      SetUpDrift(Grouped, Case, Seed);
+      const std::string Start = Grouped.Engine().GetRandom().GetStateText();
+      TBrenmoorZone* Zone = Case.Sea ? Grouped.Z(kzChannel) : Grouped.Z(kzHale);
+      DriftPairByPair(Walked.Engine(), Case.Sea ? Walked.Z(kzChannel) : Walked.Z(kzHale));
+      Zone->DriftHostileRelations();
+      EXPECT_EQ(Grouped.Sink.Records, Walked.Sink.Records);
+      EXPECT_EQ(Grouped.Engine().GetRandom().GetStateText(), Walked.Engine().GetRandom().GetStateText());
+      for (int A = 0; A < 4; ++A)
+        for (int B = 0; B < 4; ++B) EXPECT_EQ(Grouped.N(A)->GetRelation(Grouped.N(B)), Walked.N(A)->GetRelation(Walked.N(B)));
+      for (int I = 0; I < Zone->GetUnitCount(); ++I)
+        EXPECT_EQ(Zone->GetUnit(I)->GetOwner()->GetIndex(), (Case.Sea ? Walked.Z(kzChannel) : Walked.Z(kzHale))->GetUnit(I)->GetOwner()->GetIndex());
+      // Drawn: every case has a pair at peace in most seeds; a seed whose pairs are all at war
+      // or allied draws nothing in either.
+      if (!Walked.Sink.Records.empty()) {
+        EXPECT_NE(Grouped.Engine().GetRandom().GetStateText(), Start);
+      }
+    }
+}
+
+TEST(HostileDrift, ThousandsOfDampedPairsDrawAsManyNumbersAsTheWalk) {
+  // Freedonia and Lichtenburg at peace, both damping every drift to nothing: each of their
+  // 300 x 300 pairs in either order draws one number and moves nothing.
+  const TDriftCase Case{"damped", {0, 0, 100, 100}, "", false, 0, -1, false};
+  TKitWorld Walked(DriftScenario(Case));
+  TKitWorld Grouped(DriftScenario(Case));
+  for (TKitWorld* W : {&Walked, &Grouped}) {
+    W->N(2)->SetRelationDirect(W->N(3), 0);
+    W->N(3)->SetRelationDirect(W->N(2), 0);
+    for (int I = 0; I < 600; ++I) W->MakeUnit(2 + I % 2, ukArmy, kzHale, {{utInfantry, 1}});
+  }
+  TRandomGenerator Expected(1940);
+  Expected.SetStateText(Walked.Engine().GetRandom().GetStateText());
+  Expected.Discard(2 * 300 * 300);
+  DriftPairByPair(Walked.Engine(), Walked.Z(kzHale));
+  Grouped.Z(kzHale)->DriftHostileRelations();
+  EXPECT_EQ(Walked.Engine().GetRandom().GetStateText(), Expected.GetStateText());
+  EXPECT_EQ(Grouped.Engine().GetRandom().GetStateText(), Expected.GetStateText());
+  EXPECT_TRUE(Grouped.Sink.Records.empty());
 }
 
 TEST_F(CombatTest, AValuePastThirtyTwoBitsStillDrawsTheTargetByValue) {

@@ -1,9 +1,10 @@
 // Long seeded games through the whole impulse: the host takes a stream of order records from
 // its users (mostly sound, some hostile), checks and carries them out, runs the units and the
 // end-of-impulse stages with storms, random events, research, diplomacy and reinforcements;
-// the guest replays the framed change records and stays the same game after every impulse. A
-// third machine joins late from the host's saved game (with what a saved game does not hold)
-// and follows from there. Then the faults these games found, each in its smallest game.
+// the guest replays the framed change records and stays the same game after every impulse.
+// Midway the game is restored from the host's saved game, as an online game is, and a third
+// machine that loaded it follows from there. Then the faults these games found, each in its
+// smallest game.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -191,7 +192,7 @@ TEST(LongGameTest, HostAndGuestStayOneGameThroughSeededOrdersAndEveryChangeCodeI
   // games must have gone through is the full run's to say.
   if (!kit::LongGamesRunInFull) return;
   std::string Missing;
-  for (int Code = 0; Code <= 58; ++Code)
+  for (int Code = 0; Code < ChangeCodeCount; ++Code)
     if (!Codes.count(Code)) Missing += std::to_string(Code) + " ";
   EXPECT_EQ(Missing, "") << "change codes never written";
   std::string Unwritten;

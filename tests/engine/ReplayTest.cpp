@@ -189,8 +189,12 @@ TEST_F(ReplayTest, ABuildStartsWithTheTotalTheHostComputed) {
 
 TEST_F(ReplayTest, ARecordCutShortChangesNothing) {
   const std::string Before = DumpState(E);
-  // Every code without its fields (58, the free-for-all start, has none).
-  for (int Code = 0; Code < 58; ++Code) EXPECT_NO_THROW(E.ApplyStateChange(std::to_string(Code) + ";")) << Code;
+  // Every code that has fields, without them (the free-for-all start has none: its bare
+  // record is whole).
+  for (int Code = 0; Code < ChangeCodeCount; ++Code) {
+    if (ChangeShape(static_cast<TChangeCode>(Code)).Fields.empty()) continue;
+    EXPECT_NO_THROW(E.ApplyStateChange(std::to_string(Code) + ";")) << Code;
+  }
   for (const char* Record : {"8;0;", "9;0;1;", "0;0;", "3;0;1;1;", "12;0;0;0#0#0#1#;", "44;0;0;0;0;0;", "57;0;1;1;", "13;0;0#0#0#1#;-1;"})
     EXPECT_NO_THROW(E.ApplyStateChange(Record)) << Record;
   EXPECT_EQ(FirstDifference(DumpState(E), Before), "");

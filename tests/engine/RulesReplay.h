@@ -12,7 +12,7 @@ namespace rules {
 
 // The losses and the organisation report of the end of an impulse, as the host runs them:
 // damage off the counts (strength records), empty units out, and every changed organisation
-// in change 1 (the host keeping exactly the value written).
+// in chUnitOrganization (the host keeping exactly the value written).
 inline void ReportLossesAndOrganization(TBrenmoorEngine& E) {
   for (int I = E.GetUnitCount() - 1; I >= 0; --I) E.GetUnit(I)->ApplyLosses();
   for (int I = E.GetUnitCount() - 1; I >= 0; --I)

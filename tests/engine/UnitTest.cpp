@@ -408,7 +408,7 @@ TEST_F(UnitTest, ConvoysUnloadAndEmptyUnitsGo) {
   EXPECT_EQ(Escorted->GetCount(utDestroyer), 1);
   ExpectTalliesHold();
 
-  // An emptied unit goes with record 24; the links to it go with it.
+  // An emptied unit goes with chUnitRemoved; the links to it go with it.
   TUnit* Hunter = MakeUnit(1, ukNavy, zNorthSea, {{utDestroyer, 1}});
   Hunter->SetOrder(ordIntercept);
   Hunter->SetDestinationUnit(Transports);

@@ -62,3 +62,24 @@ TEST(RandomGenerator, RefusesBadStateText) {
     EXPECT_EQ(G.GetStateText(), Before) << Bad;
   }
 }
+
+TEST(RandomGenerator, DiscardLeavesTheStateThatManyDrawsLeave) {
+  // Counts around the step-by-step limit and past several powers of two, from two seeds; the
+  // draw after the discard must be the draw after that many draws.
+  for (const std::uint64_t Seed : {1940ULL, 0xDEADBEEFULL})
+    for (const std::uint64_t Count : {0ULL, 1ULL, 63ULL, 64ULL, 65ULL, 1000ULL, 65537ULL, 1234567ULL}) {
+      TRandomGenerator Drawn(Seed);
+      for (std::uint64_t I = 0; I < Count; ++I) Drawn.Random();
+      TRandomGenerator Skipped(Seed);
+      Skipped.Discard(Count);
+      EXPECT_EQ(Skipped.GetStateText(), Drawn.GetStateText()) << Seed << " " << Count;
+      EXPECT_EQ(Skipped.Next(), Drawn.Next()) << Seed << " " << Count;
+    }
+  // Two discards add up: 2^40 in one step equals two of 2^39.
+  TRandomGenerator Once(7);
+  TRandomGenerator Twice(7);
+  Once.Discard(1ULL << 40);
+  Twice.Discard(1ULL << 39);
+  Twice.Discard(1ULL << 39);
+  EXPECT_EQ(Once.GetStateText(), Twice.GetStateText());
+}

@@ -12,7 +12,8 @@ namespace {
 TEST(GameFunctionRegistry, AllGameFunctionsAreRegisteredOnceBesideTheLanguage) {
   TdmScript Module;
   const TFuncs Language;  // the built-ins alone
-  EXPECT_EQ(Module.GameFunctionCount(), 129);
+  // Every row of the module's tables became one function.
+  EXPECT_EQ(Module.GameFunctionCount(), TdmScript::QueryFunctionCount + TdmScript::OrderFunctionCount);
   std::set<std::string> Names;
   for (std::int32_t I = 0; I < Module.GameFunctionCount(); ++I) {
     const TFunc& F = Module.GameFunction(I);

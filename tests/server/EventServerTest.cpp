@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include <asio/ssl/context.hpp>
@@ -161,18 +163,39 @@ void SlowGuestIsCutAndTheOthersGetEveryLine(bool Tls, std::size_t MaxPendingLine
   // 12 MiB: more than the kernel buffers of the slow guest's socket and its budget together.
   const int Lines = 1500;
   const std::string Payload(8 << 10, 'p');
+  // Ann keeps no more than a window of lines ahead of what Bob has read: Bob is the guest that
+  // reads, and however long this test's threads wait for the processor, what waits for him
+  // (256 KiB at most) stays far below the budget that would cut him off as well.
+  const int Window = 32;
+  std::mutex Lock;
+  std::condition_variable Progress;
+  int Next = 0;
+  bool Stopped = false;
   std::thread Sender([&] {
-    for (int I = 0; I < Lines; ++I) Ann->Send("SEND|DATA|" + std::to_string(I) + "|" + Payload);
+    for (int I = 0; I < Lines; ++I) {
+      {
+        std::unique_lock<std::mutex> Hold(Lock);
+        Progress.wait(Hold, [&] { return Stopped || I - Next < Window; });
+        if (Stopped) return;
+      }
+      Ann->Send("SEND|DATA|" + std::to_string(I) + "|" + Payload);
+    }
     Ann->Send("SEND|CHAT|done");
   });
-  int Next = 0;
   bool InOrder = true, CidLeft = false;
   std::optional<std::string> L;
   while (!(L && *L == "SEND|ann|CHAT|done") && (L = Bob->Next())) {
     CidLeft = CidLeft || *L == "REMOVEGUEST|cid";
     if (L->rfind("SEND|ann|DATA|", 0) != 0) continue;
     InOrder = InOrder && *L == "SEND|ann|DATA|" + std::to_string(Next) + "|" + Payload;
+    const std::lock_guard<std::mutex> Hold(Lock);
     ++Next;
+    Progress.notify_one();
+  }
+  {
+    const std::lock_guard<std::mutex> Hold(Lock);
+    Stopped = true;
+    Progress.notify_one();
   }
   Sender.join();
   EXPECT_EQ(Next, Lines);

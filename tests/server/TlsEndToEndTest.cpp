@@ -91,10 +91,11 @@ void SendAgain(int Port, const QByteArray& Bytes) {
   S.connectToHost("127.0.0.1", static_cast<quint16>(Port));
   ASSERT_TRUE(WaitUntil([&] { return S.state() == QAbstractSocket::ConnectedState; }));
   S.write(Bytes);
-  WaitUntil([&] {
+  // A replay the server took would keep the connection open.
+  EXPECT_TRUE(WaitUntil([&] {
     S.readAll();
     return S.state() == QAbstractSocket::UnconnectedState;
-  });
+  })) << "the server kept the connection";
 }
 
 // A TLS 1.2 client offering only Ciphers: true when the lobby finishes the hand-shake with it.
@@ -249,7 +250,12 @@ TEST(LobbyTls, ALogInReadOnTheWayShowsNoPasswordAndCannotBeSentAgain) {
   // What the game sent for the log-in, sent again on a new connection, brings nobody in.
   const std::size_t Seen = Watcher.Added.size();
   ASSERT_NO_FATAL_FAILURE(SendAgain(Server.Port(), Relay.Captures()[1]->Up));
-  WaitUntil([] { return false; }, 300);
+  // The server has closed that connection. A question of the watcher's answered after it means
+  // the watcher has read all the server said before, a new user included.
+  bool Answered = false;
+  Watcher.C->OnServerStatus = [&](auto*, const TVexilServerStats&) { Answered = true; };
+  Watcher.C->RequestServerStats();
+  ASSERT_TRUE(WaitUntil([&] { return Answered; }));
   EXPECT_EQ(Watcher.Added.size(), Seen);
 
   // The same through a game without TLS (the server lets it in): there the log-in is on the

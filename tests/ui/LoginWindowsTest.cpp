@@ -550,7 +550,7 @@ TEST_F(LoginWindowsTest, AServerListAddressThatIsNotAWebAddressIsNeverFetched) {
       Type(W, "edtPassword", "pw");
       Click(W, "btnProceed");
       EXPECT_FALSE(Login.Waiting());
-      QTest::qWait(50);
+      QCoreApplication::processEvents();
       EXPECT_TRUE(W.isVisible());
     });
     EXPECT_EQ(Login.exec(), QDialog::Rejected);
@@ -685,10 +685,12 @@ TEST_F(LoginToLobbyTest, AWrongPasswordIsALoginFailure) {
   LogIn("nobody", "wrong", false);
   ASSERT_TRUE(RunUntil([&] { return !Prompter.Messages().empty(); }, 15000));
   EXPECT_EQ(Prompter.Messages().back(), "Login Failure: Unknown user name or wrong password");
-  // The connection is closed from this side: no word of a disconnection follows.
-  QTest::qWait(300);
-  EXPECT_EQ(Prompter.Messages().size(), 1u);
+  // The connection is closed from this side: neither open nor opening, its transport's last
+  // words reach no handler, so no word of a disconnection follows.
   EXPECT_FALSE(Main().vexil().Active());
+  EXPECT_FALSE(Main().vexil().Connecting());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Prompter.Messages().size(), 1u);
   EXPECT_TRUE(LoginShown());
   EXPECT_EQ(Main().FrontScreen(), Main().pnlTitle());
 }
@@ -726,8 +728,8 @@ TEST_F(LoginToLobbyTest, AUserInformationAskedForBeforeLeavingIsNotShownOnTheNex
     Opened = true;
     W.reject();
   });
+  // The dialog would run within the call.
   Main().lobby().vexilUserInfo(Main().vexil().OwnUser());
-  QTest::qWait(100);
   EXPECT_FALSE(Opened);
 }
 
@@ -785,12 +787,14 @@ TEST_F(LoginToLobbyTest, StatisticsThatComeTwiceBeforeTheirDialogIsUpOpenItOnce)
   Main().login().vexilServerStatus(Stats);
   Main().login().vexilServerStatus(Stats);
   ASSERT_TRUE(RunUntil([&] { return Opened == 1; }, 5000));
-  QTest::qWait(200);
+  // Nothing more is due: no second dialog can come.
+  EXPECT_FALSE(Main().login().ServerStatsDue());
   EXPECT_EQ(Opened, 1);
   // Once it has been shown, the next reply opens it again.
   Main().login().vexilServerStatus(Stats);
+  EXPECT_TRUE(Main().login().ServerStatsDue());
   ASSERT_TRUE(RunUntil([&] { return Opened == 2; }, 5000));
-  QTest::qWait(200);
+  EXPECT_FALSE(Main().login().ServerStatsDue());
   EXPECT_EQ(Opened, 2);
 }
 

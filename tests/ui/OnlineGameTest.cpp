@@ -5,6 +5,7 @@
 // saved online is restored by its host and joined by its other player, and by nobody else. A
 // third player who speaks the lobby's lines by hand sends what no game window would, and none
 // of it takes effect on either screen.
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <functional>
@@ -220,7 +221,7 @@ struct OnlineGameTest : TGuiTest {
       if (Grab) GrabToPng(Assign, "assign");
       // A player list from anybody but the room's host is not taken: once the room's beginning
       // has reached Bob, his game still waits for Ann's list.
-      RunUntil([] { return false; }, 1000);
+      EXPECT_TRUE(RunUntil([&] { return Bob.Main().lobby().AwaitingStart(); }, 30000));
       Bob.Main().lobby().vexilDataReceived("BRMPLAYERS|bob,bob,bob,bob,bob,bob,bob,", "bob");
       EXPECT_FALSE(Bob.Main().rte().GetActive());
       ClickControl(Assign.findChild<TColorButton*>("btnProceed"));
@@ -577,8 +578,8 @@ TEST_F(OnlineGameTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneA
     Cy.Play(Lines, C.Orders);
     for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetPaused(false);
     ASSERT_TRUE(RunUntil([&] { return Ann.Impulses > Impulse && Bob.Impulses > Impulse; }, 60000));
-    // The data lines went before the orders: they have been seen by now.
-    RunUntil([] { return false; }, 200);
+    // The data lines went before the orders on the same connection: the impulse that took
+    // the orders has seen them.
     for (TPlayer* P : {&Ann, &Bob}) {
       SCOPED_TRACE(P->Name);
       EXPECT_TRUE(P->Main().rte().GetActive());
@@ -602,7 +603,14 @@ TEST_F(OnlineGameTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneA
   const std::size_t Asked = Prompter.Prompts().size();
   Server.Stop();
   ASSERT_TRUE(RunUntil([&] { return Prompter.Prompts().size() >= Asked + 2; }, 15000));
-  RunUntil([] { return false; }, 500);
+  // Both connections are closed and both games over: nothing is left that could tell them
+  // again once the events already posted have run.
+  ASSERT_TRUE(RunUntil([&] {
+    return !Ann.Main().vexil().Active() && !Bob.Main().vexil().Active() && !Ann.Main().rte().GetActive() &&
+           !Bob.Main().rte().GetActive();
+  }, 15000));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   ASSERT_EQ(Prompter.Prompts().size(), Asked + 2);
   for (std::size_t I = Asked; I < Prompter.Prompts().size(); ++I) {
     EXPECT_EQ(Prompter.Prompts()[I].Kind, pkMessage);

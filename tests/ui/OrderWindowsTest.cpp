@@ -50,11 +50,15 @@ TEST_F(DivideUnitTest, AClickOnTheArrowMovesOneAndProceedReturnsTheNewUnitsForce
     // On show the parent's first type is chosen, and nothing can be divided yet.
     EXPECT_EQ(Parent->currentRow(), 0);
     EXPECT_FALSE(Proceed->isVisible());
+    // The held arrow's repeats come from its timer: the test ticks it by hand.
     QTest::mousePress(Right, Qt::LeftButton);
-    EXPECT_TRUE(RunUntil([&] { return New->GetQty(utInfantry, Germany) == 1; }));
-    QTest::mouseRelease(Right, Qt::LeftButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(Form.timerDivide().Enabled());
+    Form.timerDivide().SetEnabled(false);
+    EXPECT_EQ(New->GetQty(utInfantry, Germany), 0) << "the press alone moves nothing";
+    Form.timerDivide().OnTimer(&Form.timerDivide());
     EXPECT_EQ(New->GetQty(utInfantry, Germany), 1);
+    QTest::mouseRelease(Right, Qt::LeftButton);
+    EXPECT_EQ(New->GetQty(utInfantry, Germany), 1) << "a release after a tick moves no more";
     EXPECT_EQ(Parent->GetQty(utInfantry, Germany), 2);
     EXPECT_FALSE(Form.timerDivide().Enabled());
     EXPECT_TRUE(Proceed->isVisible());
@@ -87,7 +91,7 @@ TEST_F(DivideUnitTest, AQuickClickOnEitherArrowMovesOneEvenWhenItsReleaseComesBe
     EXPECT_EQ(Parent->GetQty(utInfantry, Germany), 2);
     EXPECT_FALSE(Form.timerDivide().Enabled());
     QTest::mouseClick(Right, Qt::LeftButton);
-    QTest::qWait(50);
+    EXPECT_FALSE(Form.timerDivide().Enabled()) << "no tick comes after the release";
     EXPECT_EQ(New->GetQty(utInfantry, Germany), 2);
     EXPECT_TRUE(Proceed->isVisible());
     // Two quick clicks come as a press, a release, a press with a double click, and a release:
@@ -108,7 +112,7 @@ TEST_F(DivideUnitTest, AQuickClickOnEitherArrowMovesOneEvenWhenItsReleaseComesBe
     const int Type = New->SelectedType();
     const int Before = New->GetQty(Type, Germany);
     QTest::mouseClick(Left, Qt::LeftButton);
-    QTest::qWait(50);
+    EXPECT_FALSE(Form.timerDivide().Enabled());
     EXPECT_EQ(New->GetQty(Type, Germany), Before - 1);
     EXPECT_EQ(New->GetQty(utInfantry, Germany) + Parent->GetQty(utInfantry, Germany), 3);
     EXPECT_EQ(New->GetQty(utArmor, Germany) + Parent->GetQty(utArmor, Germany), 2);

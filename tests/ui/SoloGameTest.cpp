@@ -363,8 +363,8 @@ TEST_F(SoloGameTest, AComputerDuelRunsAtFullSpeedUntilItsVictoryIsShownOnceAndTh
   EXPECT_EQ(Banners.back(), "Germany is VICTORIOUS!");
   EXPECT_EQ(std::count(Banners.begin(), Banners.end(), "Germany is VICTORIOUS!"), 1);
   EXPECT_EQ(Main.rte().GetImpulse(), 9);
-  QTest::qWait(300);
-  EXPECT_EQ(Main.rte().GetImpulse(), 9);
+  // The clock holds no step: no impulse can follow.
+  EXPECT_FALSE(Main.rte().GetStepPending());
   EXPECT_TRUE(Main.game().GameOver());
   EXPECT_TRUE(Shown(Main, "btnFinalScore"));
   // No free-for-all question in a duel of computer players.
@@ -565,9 +565,8 @@ TEST_F(SoloGameTest, AVictoryGoesOnInFreeForAllOnlyWhenAskedAndAgreedElseItEndsT
       EXPECT_FALSE(Main.rte().GetActive());
       EXPECT_TRUE(Main.game().GameOver());
       EXPECT_EQ(Main.BannerText(), "Germany is VICTORIOUS!");
-      const int At = Main.rte().GetImpulse();
-      QTest::qWait(250);
-      EXPECT_EQ(Main.rte().GetImpulse(), At);
+      // The clock holds no step: no impulse can follow.
+      EXPECT_FALSE(Main.rte().GetStepPending());
     }
     EXPECT_TRUE(Shown(Main, "btnFinalScore"));
     Forms.reset();

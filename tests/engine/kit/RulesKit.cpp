@@ -39,6 +39,10 @@ std::uint64_t TScriptedRandom::Next() {
   throw ERulesDraw("A scripted generator gives no raw bits");
 }
 
+void TScriptedRandom::Discard(std::uint64_t Count) {
+  for (; Count > 0; --Count) Random();
+}
+
 std::int32_t TForbiddenRandom::Random(std::int32_t N) {
   ++FDraws;
   throw ERulesDraw("The replaying engine drew Random(" + std::to_string(N) + ")");
@@ -52,6 +56,10 @@ double TForbiddenRandom::Random() {
 std::uint64_t TForbiddenRandom::Next() {
   ++FDraws;
   throw ERulesDraw("The replaying engine drew raw bits");
+}
+
+void TForbiddenRandom::Discard(std::uint64_t Count) {
+  if (Count > 0) Random();
 }
 
 // --- Dump ---
@@ -486,11 +494,12 @@ std::string FrameChanges(std::int32_t Impulse, const std::vector<std::string>& R
 }
 
 std::vector<std::string> UnframeChanges(const std::string& Message) {
-  std::string Rest = Message;
-  NextToken(Rest, "|");  // "CHANGES"
-  NextToken(Rest, "|");  // the impulse
+  // One pass over the message, however many records it holds.
+  TTokenReader Rest(Message);
+  Rest.Next('|');  // "CHANGES"
+  Rest.Next('|');  // the impulse
   std::vector<std::string> Records;
-  while (!Rest.empty()) Records.push_back(NextToken(Rest, "~"));
+  while (!Rest.AtEnd()) Records.emplace_back(Rest.Next('~'));
   return Records;
 }
 
@@ -594,49 +603,20 @@ std::string TTwoEngineHarness::CompareReplay(TKitWorld& Machine, const TForbidde
   return {};
 }
 
-std::string JoinText(TBrenmoorEngine& Host) {
-  std::string Text = "JOIN|" + Host.SaveToString() + "|";
-  for (const TUnit* Unit : Host.GetUnits())
-    if (Unit->GetSubmerged()) Text += std::to_string(Unit->ID) + "#";
-  Text += "|";
-  for (const TUnit* Unit : Host.GetUnits()) {
-    Text += std::to_string(Unit->ID) + "#";
-    for (int T = 0; T < UnitTypeCount; ++T) Text += Exact(Unit->GetTypeFactor(T)) + "#";
-  }
-  return Text;
-}
-
-void LoadJoinText(TBrenmoorEngine& E, const std::string& Message) {
-  std::string Rest = Message;
-  NextToken(Rest, "|");  // "JOIN"
-  E.LoadFromString(NextToken(Rest, "|"));
-  // The fleets under water, as the host's records of fleets that submerge tell it.
-  std::string Submerged = NextToken(Rest, "|");
-  while (!Submerged.empty()) E.ApplyStateChange(ChangeRecord(chUnitSubmerged, std::stoi(NextToken(Submerged, "#")), true));
-  // The units' type factors as the host holds them: the saved game keeps two decimals, and a
-  // merge of units with different factors gives values between them.
-  std::string Factors = NextToken(Rest, "|");
-  while (!Factors.empty()) {
-    TUnit* Unit = E.GetUnitByID(std::stoi(NextToken(Factors, "#")));
-    for (int T = 0; T < UnitTypeCount; ++T) {
-      const std::string Text = NextToken(Factors, "#");
-      float Value = 0;
-      std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-      if (Unit) Unit->SetTypeFactor(T, Value);
-    }
-  }
-}
-
 void TTwoEngineHarness::JoinLate() {
-  const std::string Message = JoinText(FHost->Engine());
+  // A restored online game: the host loads the saved game and sends it to its players
+  // ("SAVED|" + the text, whose scenario each reads from its current folder); every machine
+  // goes on from what it loaded.
+  const std::string Saved = FHost->Engine().SaveToString();
   auto Late = std::make_unique<TKitWorld>(FScenario, KitMapText, FScenarioFile);
   Late->Sink.Host = false;
   Late->Engine().SetRandomGenerator(&FLateRandom);
-  LoadJoinText(Late->Engine(), Message);
+  Late->Engine().LoadFromString(Saved);
+  for (TKitWorld* W : {FHost.get(), FGuest.get()}) W->Engine().LoadFromString(Saved);
   // The online users are the same on every machine.
   Late->Engine().SetImpulseUsers(FGuest->Engine().GetImpulseUsers());
   HookEvents(Late->Engine(), FLateEvents);
-  Late->Engine().Upkeep().UpdateVisibility(FImpulse > 0 ? FImpulse - 1 : 0);
+  for (TKitWorld* W : {FHost.get(), FGuest.get(), Late.get()}) W->Engine().Upkeep().UpdateVisibility(FImpulse > 0 ? FImpulse - 1 : 0);
   FLate = std::move(Late);
 }
 

@@ -36,6 +36,8 @@ public:
   std::int32_t Random(std::int32_t N) override;
   double Random() override;
   std::uint64_t Next() override;
+  // Takes that many queued floats, as that many Random() draws would.
+  void Discard(std::uint64_t Count) override;
   int Draws() const { return FDraws; }
   bool Empty() const { return FInts.empty() && FFloats.empty(); }
 
@@ -51,6 +53,7 @@ public:
   std::int32_t Random(std::int32_t N) override;
   double Random() override;
   std::uint64_t Next() override;
+  void Discard(std::uint64_t Count) override;
   int Draws() const { return FDraws; }
 
 private:
@@ -135,15 +138,6 @@ constexpr bool LongGamesRunInFull = LongGameImpulses(4) == 4;
 std::string FrameChanges(std::int32_t Impulse, const std::vector<std::string>& Records);
 std::vector<std::string> UnframeChanges(const std::string& Message);
 
-// What a machine that joins a running game needs from the host: "JOIN|" + the saved game
-// (whose scenario the joining machine reads from its current folder) + "|" + the one thing a
-// saved game does not hold: the fleets under water (a saved game shows them surfaced), each
-// identifier followed by "#"; + "|" + every unit's identifier and its 16 type factors in full
-// (a saved game keeps two decimals), each followed by "#".
-std::string JoinText(TBrenmoorEngine& Host);
-// Loads the join message into the engine.
-void LoadJoinText(TBrenmoorEngine& Engine, const std::string& Message);
-
 // Host H runs the rules of each impulse (the test's step, with H's seeded generator); its
 // records travel framed to guest G, which replays them with a forbidden generator; then both
 // run the upkeep. After every impulse the two dumps (without local view and host scratch) must
@@ -162,9 +156,10 @@ public:
   std::string RunImpulse(const TStep& Step);
   std::int32_t GetImpulse() const { return FImpulse; }
   const std::vector<std::string>& LastRecords() const { return FLastRecords; }
-  // A third machine joins between impulses from the host's join message (JoinText), takes the
-  // guest's impulse users and from then on replays every impulse's records as the guest does,
-  // its dump and events compared with the host's too. Raises what the load raises.
+  // The game is restored between impulses, as an online game is: the host saves it and loads
+  // the saved game, the guest and a third machine load it too (the third taking the guest's
+  // impulse users), and from then on the third replays every impulse's records as the guest
+  // does, its dump and events compared with the host's too. Raises what the load raises.
   void JoinLate();
   TKitWorld* Late() { return FLate.get(); }
 
