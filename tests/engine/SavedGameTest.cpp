@@ -714,7 +714,10 @@ TEST_F(SavedGameTest, EveryNumberAtTheEndsOfItsRangePlaysOnAndBeyondIsRefused) {
     if (C.Kind == rkGame) {
       W[W.size() - C.Field] = Value;
     } else {
-      const std::size_t Count = C.Kind == rkActiveEvent ? 1 : Counts[C.Kind];
+      // Every unit at the top of every count would pass the game's unit limit (refused on its
+      // own): one unit holds them, in a zone that has room for it.
+      const bool OneUnit = C.Kind == rkUnit && C.Field == 0;
+      const std::size_t Count = C.Kind == rkActiveEvent || OneUnit ? 1 : Counts[C.Kind];
       for (std::size_t R = First[C.Kind]; R < First[C.Kind] + Count; ++R) {
         std::vector<std::string> Fields;
         for (std::string Rest = W[R]; !Rest.empty();) Fields.push_back(NextToken(Rest, std::string(1, Delims[C.Kind])));
