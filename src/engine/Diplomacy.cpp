@@ -277,6 +277,8 @@ TUnit* TDiplomacyRules::LaunchConvoy(TBrenmoorZone* Zone) {
   return Convoy;
 }
 
+// A convoy whose ships would find no identifier or pass a unit limit does not sail, on the host
+// (no record goes out) or in the replay: nullptr, and nothing changes.
 TUnit* TDiplomacyRules::ReplayConvoy(TBrenmoorZone* Zone, std::int32_t Ships, float Resources, TBrenmoorZone* Place) {
   if (!Zone || !Place || !Zone->GetOwner()) return nullptr;
   const auto Count = static_cast<std::uint16_t>(std::clamp(Ships, 0, 65535));

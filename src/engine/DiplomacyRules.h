@@ -37,11 +37,9 @@ public:
   int CollectPlayerNames();
   // Ships Zone's whole 5.0 resources as Merchant Ships from its port zone (else its first sea
   // neighbour) towards its supply source (change 57). A zone with neither sea zone, or with
-  // less than 5.0 resources, ships nothing: nullptr; so does one whose convoy ReplayConvoy
-  // refuses.
+  // less than 5.0 resources, ships nothing: nullptr.
   TUnit* LaunchConvoy(TBrenmoorZone* Zone);
-  // The replay of change 57: the convoy that the host launched from Zone. nullptr, changing
-  // nothing, when the new unit would find no identifier or pass a unit limit.
+  // The replay of change 57: the convoy that the host launched from Zone.
   TUnit* ReplayConvoy(TBrenmoorZone* Zone, std::int32_t Ships, float Resources, TBrenmoorZone* Place);
   // Every major power against every other (on the machine that runs the rules): the flag,
   // attack without war, no alliance, relations -100 (change 58, then the relation records). A

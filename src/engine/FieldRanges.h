@@ -99,20 +99,20 @@ inline constexpr TFloatRange Date{-693593, 2958465};
 }  // namespace FieldRange
 
 // The units one zone and the whole game may hold, counted as the tallies count them (each
-// division, ship and squadron), a unit holding fewer than LeastPerUnit counting as that many: a
-// unit costs a machine as much as a few of what it holds, and the limit then also keeps the
-// number of units (and the memory they take) within a share of it. The scenario reader and
-// the saved-game reader refuse a file beyond either limit; builds, reinforcements, convoys and
-// divides are refused at either, on the host and in the replay alike. Moves are not held: the
-// units of the whole game may gather in one zone. A zone holds at least one unit at the top
-// of every count (16 x 65,535). The Standard world played 700 impulses by seven computer
-// players counts at most 1,454 units in the game and 281 in one zone (counting each unit as
-// one); bench/engine/UnitLimitBench.cpp plays the first impulse at the limits.
+// division, ship and squadron), a unit holding fewer than LeastPerUnit counting as that many:
+// a unit costs the impulse far more than one of what it holds (its place in the zone, its
+// combat lists), so the limit also keeps the number of units within a share of it. The scenario
+// reader and the saved-game reader refuse a file beyond either limit; builds, reinforcements,
+// convoys and divides are refused at either, on the host and in the replay alike. Moves are not
+// held: the units of the whole game may gather in one zone. A zone holds one unit at the top of
+// every count (16 x 65,535). The Standard world played 700 impulses by seven computer players
+// holds at most 281 in a zone and 1,454 in the game (each unit counted once); the first impulse
+// at the limits (bench/engine/UnitLimitBench.cpp) takes at most 0.6 s on the host.
 namespace UnitLimit {
 
 inline constexpr std::int64_t Zone = 1100000;
 inline constexpr std::int64_t Game = 2200000;
-inline constexpr std::int64_t LeastPerUnit = 16;
+inline constexpr std::int64_t LeastPerUnit = 160;
 
 // A unit that holds Total as the limits count it.
 constexpr std::int64_t Counted(std::int64_t Total) { return Total < LeastPerUnit ? LeastPerUnit : Total; }
