@@ -376,6 +376,35 @@ TEST(OrderStageTest, AnImpulseRunsTheCheckedOrdersThenTheUnitsAndTheStages) {
             W.Sink.Records.end());
 }
 
+// At the top of the identifier range a divide finds no identifier for its new unit: that one
+// order is refused and logged, and the impulse goes on (the next order, the units, the stages).
+TEST(OrderStageTest, WithNoIdentifierLeftADivideAloneIsRefused) {
+  TKitWorld W;
+  SetPlayers(W);
+  TBrenmoorEngine& E = W.Engine();
+  auto Last = std::make_unique<TUnit>(E, W.N(2), ukArmy);
+  Last->ID = FieldRange::UnitID.Max;
+  Last->SetCount(utInfantry, 1);
+  Last->SetZone(W.Z(kzHale));
+  W.Z(kzHale)->ChangeTally(2, utInfantry, 1);
+  E.AddLoadedUnit(std::move(Last));
+  ASSERT_EQ(E.GetUnits().NextID(), FieldRange::UnitID.Max + 1);
+  E.SetRefusalLog(true);
+  E.SetImpulse(9);
+  const std::string Divide = "6;0;" + CountsText({{utInfantry, 2}}) + ";";
+  E.QueueOrder(Divide, "Ann");
+  E.QueueOrder("1;1;0;", "Ann");
+  EXPECT_NO_THROW(E.ProcessImpulse());
+  EXPECT_EQ(E.GetRefusalLog(), (std::vector<std::string>{"Ann: " + Divide + " refused: " + std::string(OrderRefusalText(R::CannotDivide))}));
+  EXPECT_EQ(E.GetUnitByID(0)->GetOrder(), ordMove);
+  EXPECT_EQ(E.GetUnitByID(0)->GetCount(utInfantry), 5);
+  for (const TUnit* U : E.GetUnits()) EXPECT_LE(U->ID, FieldRange::UnitID.Max);
+  ASSERT_FALSE(W.Sink.Records.empty());
+  EXPECT_EQ(W.Sink.Records[0], "3;0;1;1;-1;0;");
+  EXPECT_NE(std::find_if(W.Sink.Records.begin(), W.Sink.Records.end(), [](const std::string& R) { return R.rfind("6;", 0) == 0; }),
+            W.Sink.Records.end());
+}
+
 TEST(OrderStageTest, BombersClearedByCombatBombInTheNextImpulseAndTheGuestFollows) {
   TTwoEngineHarness Harness(11);
   for (TKitWorld* W : {&Harness.Host(), &Harness.Guest()}) SetPlayers(*W);
