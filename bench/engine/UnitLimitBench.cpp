@@ -3,7 +3,7 @@
 // everywhere, one shot for every unit counted) and the resident set, for
 //   - a scenario whose zones are filled to the zone limit, all seven powers' every unit type,
 //     one zone after another until the game limit is reached;
-//   - the game limit in one zone, in the largest units a unit holds;
+//   - the game limit in one zone, in units of 65,535 of one type;
 //   - the game limit in one zone, one unit for each unit counted (as many units as may be);
 // and a guest that replays a hostile host's records: 85,597 divides of one unit onto one carrier
 // and 599,184 arrivals of one reinforcement, the units they leave and the time they take.
@@ -201,7 +201,7 @@ int main(int Argc, char** Argv) {
     const std::string Empty = WithTallies(Scenario, [](int) { return std::string("none"); });
     TMachine Host(Empty), Guest(Empty, false);
     for (TMachine* M : {&Host, &Guest}) FillZone(M->Engine, M->Engine.GetZone(0), GameLimit, OnePerUnit);
-    RunImpulse(OnePerUnit ? "The game's limit in one zone, one unit for each" : "The game's limit in one zone, in full units", Host, Guest);
+    RunImpulse(OnePerUnit ? "The game's limit in one zone, one unit for each" : "The game's limit in one zone, in units of 65,535", Host, Guest);
   }
   HostileReplay(Scenario, 85597, 599184);
   return 0;
