@@ -246,6 +246,8 @@ bool PlayStandard(int Warm, int Impulses) {
   Measuring.Game = &Game;
   Game.Module.SetOrderSink(&Measuring);
   std::size_t MostOrders = 0, MostChanges = 0, MostListItems = 0;
+  // The units as the unit limits count them, set against the limits.
+  std::int64_t MostInZone = 0, MostInGame = 0;
   TStats Host, Guest, Turn;
   for (int I = 0; I < Warm + Impulses; ++I) {
     const bool Last = I + 1 == Warm + Impulses;
@@ -262,6 +264,9 @@ bool PlayStandard(int Warm, int Impulses) {
       MostListItems = std::max(MostListItems, static_cast<std::size_t>(std::count(Record.begin(), Record.end(), '#')));
     }
     MostChanges = std::max(MostChanges, Changes);
+    const TBrenmoorEngine& Now = Game.Host().Engine();
+    MostInGame = std::max(MostInGame, Now.GetCountedUnits());
+    for (int Z = 0; Z < Now.GetZoneCount(); ++Z) MostInZone = std::max(MostInZone, Now.GetZone(Z)->GetCountedUnits());
     if (I < Warm) continue;
     Host.Add(Game.LastHostSeconds * 1000.0);
     Guest.Add(Game.LastGuestSeconds * 1000.0);
@@ -276,6 +281,9 @@ bool PlayStandard(int Warm, int Impulses) {
   std::printf("  guest in step with the host\n");
   std::printf("  largest ORDERS message %zu bytes, CHANGES message %zu bytes, change record list %zu items; saved game at the end %zu bytes\n",
               MostOrders, MostChanges, MostListItems, Game.Host().Engine().SaveToString().size());
+  std::printf("  units as the limits count them: at most %lld in a zone (limit %lld), %lld in the game (limit %lld)\n",
+              static_cast<long long>(MostInZone), static_cast<long long>(UnitLimit::Zone), static_cast<long long>(MostInGame),
+              static_cast<long long>(UnitLimit::Game));
   std::fflush(stdout);
   return true;
 }

@@ -393,6 +393,24 @@ TUnit* TBrenmoorEngine::AddUnit(std::unique_ptr<TUnit> Unit, TBrenmoorZone* Zone
   return Result;
 }
 
+std::int64_t TBrenmoorEngine::GetCountedUnits() const {
+  std::int64_t Units = 0;
+  for (int I = 0; I < GetZoneCount(); ++I) Units += GetZone(I)->GetCountedUnits();
+  return Units;
+}
+
+std::string TBrenmoorEngine::NewUnitRefusal(const TBrenmoorZone* Zone, std::int64_t Added, int NewUnits) const {
+  if (std::int64_t{FUnits.NextID()} + NewUnits - 1 > FieldRange::UnitID.Max)
+    return "no identifier is left for a new unit: the game has given out all " + std::to_string(FieldRange::UnitID.Max + 1);
+  if (Zone && Zone->GetCountedUnits() + Added > UnitLimit::Zone)
+    return "zone " + Zone->GetName() + " holds " + std::to_string(Zone->GetCountedUnits()) + " units, and " + std::to_string(Added) +
+           " more would pass the " + std::to_string(UnitLimit::Zone) + " a zone may hold";
+  if (const std::int64_t Units = GetCountedUnits(); Units + Added > UnitLimit::Game)
+    return "the game holds " + std::to_string(Units) + " units, and " + std::to_string(Added) + " more would pass the " +
+           std::to_string(UnitLimit::Game) + " a game may hold";
+  return {};
+}
+
 TUnit* TBrenmoorEngine::AddLoadedUnit(std::unique_ptr<TUnit> Unit) {
   if (!Unit || !Unit->GetZone()) throw EBrenmoorEngine("A unit needs a zone to stand in");
   if (Unit->ID >= 0 && FUnits.ItemByID(Unit->ID))
@@ -649,6 +667,9 @@ void TBrenmoorEngine::ReadZoneData() {
     }
   }
   for (int I = 0; I < GetZoneCount(); ++I) GetZone(I)->SetIndex(I);
+  std::int64_t Units = 0;
+  for (int I = 0; I < GetZoneCount(); ++I) Units += GetZone(I)->GetTalliedUnits();
+  if (Units > UnitLimit::Game) throw ScenarioError(FScenarioName, 0, "Zone", UnitLimit::GameTooFull(Units));
   for (int I = 0; I < GetZoneCount(); ++I) {
     try {
       GetZone(I)->ApplyScenarioBorders();

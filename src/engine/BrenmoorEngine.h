@@ -89,6 +89,12 @@ public:
   TUnit* AddUnit(std::unique_ptr<TUnit> Unit, TBrenmoorZone* Zone);
   // A unit read from a saved game keeps its identifier and joins the zone it names.
   TUnit* AddLoadedUnit(std::unique_ptr<TUnit> Unit);
+  // The game's units as the unit limits count them (UnitLimit): the sum of its zones'.
+  std::int64_t GetCountedUnits() const;
+  // Why NewUnits new units, adding Added to what the limits count, cannot come into Zone ("" when
+  // they can): no identifier is left for them, or Zone or the game would pass its unit limit.
+  // Every rule that makes units asks first and refuses that one build, arrival, convoy or divide.
+  std::string NewUnitRefusal(const TBrenmoorZone* Zone, std::int64_t Added, int NewUnits = 1) const;
   // Takes the unit out of its zone and frees it (its destructor leaves the engine's list and
   // fires OnRemoveUnit). Call TUnit::Remove first where the rules say so.
   void FreeUnit(TUnit* Unit);

@@ -87,6 +87,8 @@ void TBrenmoorZone::ReadScenarioRecord(const std::string& Record) {
     }
     FTallies[static_cast<std::size_t>(Row)][static_cast<std::size_t>(Type)] = Count;
   }
+  // The zone's starting units, each counted as the unit limit counts them.
+  if (const std::int64_t Units = GetTalliedUnits(); Units > UnitLimit::Zone) throw EBrenmoorEngine(UnitLimit::ZoneTooFull(GetName(), Units));
 
   const std::string_view Original = Rest.Next(';');
   const std::int32_t OriginalIndex = Original.empty() ? -1 : StrToIntDef(Original, -1);
@@ -281,12 +283,25 @@ void TBrenmoorZone::ResetGameState() {
   FPortZone = nullptr;
 }
 
+std::int64_t TBrenmoorZone::GetTalliedUnits() const {
+  std::int64_t Units = 0;
+  for (const TTallyRow& Row : FTallies)
+    for (const TUnitKind Kind : {ukNavy, ukArmy, ukAirForce}) {
+      std::int64_t OfKind = 0;
+      for (int T = 0; T < UnitTypeCount; ++T)
+        if (UnitTypes[static_cast<std::size_t>(T)].Kind == Kind) OfKind += Row[static_cast<std::size_t>(T)];
+      if (OfKind > 0) Units += UnitLimit::Counted(OfKind);
+    }
+  return Units;
+}
+
 void TBrenmoorZone::FreeUnits() {
   while (!FUnits.empty()) {
     std::unique_ptr<TUnit> Unit = std::move(FUnits.back());
     FUnits.pop_back();
     Unit.reset();
   }
+  FCountedUnits = 0;
   FBorderDefenses.clear();
 }
 
@@ -341,6 +356,7 @@ int TBrenmoorZone::IndexOfUnit(const TUnit* Unit) const {
 }
 
 TUnit* TBrenmoorZone::AdoptUnit(std::unique_ptr<TUnit> Unit) {
+  FCountedUnits += Unit->GetCountedUnits();
   FUnits.push_back(std::move(Unit));
   return FUnits.back().get();
 }
@@ -350,6 +366,7 @@ std::unique_ptr<TUnit> TBrenmoorZone::ReleaseUnit(const TUnit* Unit) {
   if (I < 0) return nullptr;
   std::unique_ptr<TUnit> Result = std::move(FUnits[static_cast<std::size_t>(I)]);
   FUnits.erase(FUnits.begin() + I);
+  FCountedUnits -= Result->GetCountedUnits();
   return Result;
 }
 

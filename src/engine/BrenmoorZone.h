@@ -75,6 +75,9 @@ public:
   // The tallies as this machine should hold them: every unit's counts in its owner's row,
   // except submerged fleets of nations not played here.
   TTallies RecountTallies() const;
+  // The tallies as the unit limits count the units a scenario places from them: one unit for
+  // each row and unit kind with a count.
+  std::int64_t GetTalliedUnits() const;
   // "" when the tallies equal the recount; else the first difference.
   std::string CheckTallies() const;
 
@@ -86,6 +89,11 @@ public:
   TUnit* AdoptUnit(std::unique_ptr<TUnit> Unit);
   // Takes the unit out of the zone's units and hands it over; nullptr when it is not here.
   std::unique_ptr<TUnit> ReleaseUnit(const TUnit* Unit);
+  // The units that stand here as the unit limits count them (UnitLimit): kept as units come,
+  // go and change their counts.
+  std::int64_t GetCountedUnits() const { return FCountedUnits; }
+  // A unit of the zone changed its counts: it now counts By more (or fewer).
+  void CountedUnitsChanged(std::int64_t By) { FCountedUnits += By; }
 
   // --- Presence and visibility ---
   // True when a unit of one of Kinds stands here in an asked relation to Nation: its own
@@ -224,6 +232,7 @@ private:
   TNation* FOriginalOwner = nullptr;
   bool FCapital = false;
   std::vector<std::unique_ptr<TUnit>> FUnits;
+  std::int64_t FCountedUnits = 0;
   std::int32_t FIndex = -1;
   bool FEmbattled = false;
   std::int32_t FIncome = 0;

@@ -271,16 +271,24 @@ TUnit* TDiplomacyRules::LaunchConvoy(TBrenmoorZone* Zone) {
   if (Ships <= 0) return nullptr;
   const float Resources = static_cast<float>(Zone->GetResources() - Ships * 5.0);
   TUnit* Convoy = ReplayConvoy(Zone, Ships, Resources, Place);
+  if (!Convoy) return nullptr;
   FEngine.AddChange(chConvoyLaunched, Zone->GetIndex(), Ships, Resources, Place->GetIndex());
   return Convoy;
 }
 
+// A convoy whose ships would find no identifier or pass a unit limit does not sail, on the host
+// (no record goes out) or in the replay: nullptr, and nothing changes.
 TUnit* TDiplomacyRules::ReplayConvoy(TBrenmoorZone* Zone, std::int32_t Ships, float Resources, TBrenmoorZone* Place) {
   if (!Zone || !Place || !Zone->GetOwner()) return nullptr;
+  const auto Count = static_cast<std::uint16_t>(std::clamp(Ships, 0, 65535));
+  // The resources stay in the zone when the ships would find no identifier or pass a unit limit.
+  if (const std::string Why = FEngine.NewUnitRefusal(Place, UnitLimit::Counted(Count)); !Why.empty()) {
+    FEngine.Fire(FEngine.OnDebugNote, "No convoy leaves " + Zone->GetName() + ": " + Why);
+    return nullptr;
+  }
   Zone->SetResources(Resources);
   TNation* Owner = Zone->GetOwner();
   TUnit* Convoy = FEngine.AddUnit(std::make_unique<TUnit>(FEngine, Owner, ukNavy), Place);
-  const auto Count = static_cast<std::uint16_t>(std::clamp(Ships, 0, 65535));
   Convoy->SetCount(utMerchantShip, Count);
   Place->ChangeTally(Owner->GetMajorIndex(), utMerchantShip, Count);
   Convoy->SetOrder(ordDock);

@@ -12,10 +12,12 @@
 
 bool TEndOfImpulseRules::BuildUnitInZone(TBrenmoorZone* Zone) {
   if (!Zone) return false;
-  Zone->SetBuilding(false);
   // The build order's kind comes from a peer's record: only the three unit kinds build.
   const std::int32_t Kind = Zone->GetBuildKind();
-  if (Kind < ukArmy || Kind > ukNavy || !Zone->GetOwner()) return false;
+  if (Kind < ukArmy || Kind > ukNavy || !Zone->GetOwner()) {
+    Zone->SetBuilding(false);
+    return false;
+  }
   TBrenmoorZone* Place = Zone;
   if (Kind == ukNavy) {
     if (Zone->GetPortZone()) {
@@ -29,6 +31,13 @@ bool TEndOfImpulseRules::BuildUnitInZone(TBrenmoorZone* Zone) {
       }
     }
   }
+  std::int64_t Queued = 0;
+  for (int T = 0; T < UnitTypeCount; ++T) Queued += Zone->GetBuildQueue(T);
+  if (const std::string Why = FEngine.NewUnitRefusal(Place, UnitLimit::Counted(Queued)); !Why.empty()) {
+    FEngine.Fire(FEngine.OnDebugNote, "The build in " + Zone->GetName() + " waits: " + Why);
+    return false;
+  }
+  Zone->SetBuilding(false);
   auto Unit = std::make_unique<TUnit>(FEngine, Zone->GetOwner(), static_cast<TUnitKind>(Kind));
   const int Row = Zone->GetOwner()->GetMajorIndex();
   for (int T = 0; T < UnitTypeCount; ++T) {
@@ -264,6 +273,7 @@ void TEndOfImpulseRules::ReinforcementStage(std::int32_t Impulse) {
   for (int I = 0; I < FEngine.GetReinforcementCount(); ++I) {
     TReinforcement* R = FEngine.GetReinforcement(I);
     if (R->ArrivalImpulse != Impulse) continue;
+    R->ArrivedImpulse = Impulse;
     FEngine.Reinforcements().ArriveReinforcement(R);
     FEngine.AddChange(chReinforcement, I);
   }

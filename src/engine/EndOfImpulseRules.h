@@ -12,7 +12,9 @@ public:
   TEndOfImpulseRules& operator=(const TEndOfImpulseRules&) = delete;
 
   // The zone's queued units become a new unit of its owner (a fleet in its port zone or first
-  // sea neighbour). A build kind that is no unit kind builds nothing (false).
+  // sea neighbour). A build kind that is no unit kind builds nothing (false); a build that
+  // would pass a unit limit, or find no identifier, waits (false, the build kept, a note on
+  // OnDebugNote).
   bool BuildUnitInZone(TBrenmoorZone* Zone);
   // A coup in the nation: its relations are turned over (Strength 50..99), chCoup, and a
   // coup event of the nation becomes the pending random event.

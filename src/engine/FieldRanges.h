@@ -101,6 +101,37 @@ inline constexpr TFloatRange Date{-693593, 2958465};
 
 }  // namespace FieldRange
 
+// The units one zone and the whole game may hold, counted as the tallies count them (each
+// division, ship and squadron), a unit holding fewer than LeastPerUnit counting as that many:
+// a unit costs the impulse far more than one of what it holds (its place in the zone, its
+// combat lists), so the limit also keeps the number of units within a share of it. The scenario
+// reader and the saved-game reader refuse a file beyond either limit; builds, reinforcements,
+// convoys and divides are refused at either, on the host and in the replay alike. Moves are not
+// held: the units of the whole game may gather in one zone. A zone holds one unit at the top of
+// every count (16 x 65,535). The Standard world played 700 impulses by seven computer players
+// holds at most 281 in a zone and 1,454 in the game (each unit counted once); the first impulse
+// at the limits (bench/engine/UnitLimitBench.cpp) takes at most 0.6 s on the host.
+namespace UnitLimit {
+
+inline constexpr std::int64_t Zone = 1100000;
+inline constexpr std::int64_t Game = 2200000;
+inline constexpr std::int64_t LeastPerUnit = 160;
+
+// A unit that holds Total as the limits count it.
+constexpr std::int64_t Counted(std::int64_t Total) { return Total < LeastPerUnit ? LeastPerUnit : Total; }
+
+// Why a zone or a game of Units is refused, as both readers say it.
+inline std::string ZoneTooFull(const std::string& Zone, std::int64_t Units) {
+  return "zone " + Zone + " holds " + std::to_string(Units) + " units, more than the " + std::to_string(UnitLimit::Zone) +
+         " units a zone may hold";
+}
+inline std::string GameTooFull(std::int64_t Units) {
+  return "the game holds " + std::to_string(Units) + " units, more than the " + std::to_string(UnitLimit::Game) +
+         " units a game may hold";
+}
+
+}  // namespace UnitLimit
+
 // The sizes of the game's inputs: each reader refuses a text beyond its limit, with a message
 // naming what and the limit, and reads every text in one pass. Each limit lies far above what
 // a sound game makes and far below what would hold the game up. The figures beside them: the

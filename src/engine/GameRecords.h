@@ -212,6 +212,8 @@ public:
   TBrenmoorZone* GetZone() const;
 
   std::int32_t ArrivalImpulse = 0;
+  // The impulse it last arrived in (-1: none since the game was loaded): it arrives once.
+  std::int32_t ArrivedImpulse = -1;
   std::int32_t NationIndex = -1;
   TNation* Nation = nullptr;
   std::array<std::uint16_t, UnitTypeCount> Counts{};

@@ -95,7 +95,9 @@ void TBrenmoorEngine::LoadShip(bool Transport, TBrenmoorZone* At, TUnit* Ship, c
       Any = Any || N > 0;
       Counts += IntToStr(N) + "#";
     }
-    if (!Any) continue;
+    // The part that fits stays behind when no new unit may be made (no identifier left, a
+    // unit limit reached).
+    if (!Any || !UnitRules().DivideRefusal(U, Counts).empty()) continue;
     AddUnitChange(U, chUnitDivided, Counts, ZoneIndexOrNone(Ship->GetZone()), Ship->ID);
     UnitRules().DivideUnit(U, Counts, Ship);
   }

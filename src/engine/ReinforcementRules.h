@@ -15,8 +15,9 @@ public:
   // Places the reinforcement's units and tallies them, then OnReinforcement (zone) when its
   // nation is played by a human here. A reinforcement of a dead nation brings nothing; one
   // into a land zone that another nation now holds arrives in the nearest land zone of its
-  // nation (fewest steps, then the lowest index), or nowhere when it holds none. Returns the
-  // zone it arrived in (nullptr for none).
+  // nation (fewest steps, then the lowest index), or nowhere when it holds none. Nor does one
+  // arrive whose units would find no identifier or pass a unit limit (a note on OnDebugNote).
+  // Returns the zone it arrived in (nullptr for none).
   TBrenmoorZone* ArriveReinforcement(TReinforcement* Reinforcement);
   // Up to three new units of Nation in Zone, one per kind with a count above 0, navy first;
   // an army or air force placed at sea boards or bases on the nation's first fleet there.

@@ -4,7 +4,10 @@
 // an unknown code or cut short before its fields, and an index outside its list raises the
 // list's index error. A record that no host writes, and that would break the game here (a
 // unit carried by itself, a fleet of more than submarines under water, a zone or a conquest
-// going to a dead nation), is dropped whole with a note on OnDebugNote.
+// going to a dead nation), is dropped whole with a note on OnDebugNote; so is one that makes
+// units no rule makes (a divide that splits off nothing or boards what has no room for it, a
+// build that is not under way, a reinforcement out of its impulse or arriving twice) or more
+// than the unit limits allow: a host cannot grow a guest's game beyond what it can play.
 #include "engine/AtomicRules.h"
 #include "engine/DiplomacyRules.h"
 #include "engine/EndOfImpulseRules.h"
@@ -177,8 +180,38 @@ void TReplayRules::UnitPatrol(TUnit* Unit, TFields& F) {
 void TReplayRules::UnitDivided(TUnit* Unit, TFields& F) {
   const std::string Counts = F.Text();
   const std::int32_t Zone = F.Int();
-  TUnit* Carrier = Zone >= 0 ? FEngine.GetUnitByID(F.Int()) : nullptr;
+  TUnit* Carrier = nullptr;
+  if (Zone >= 0) {
+    const std::int32_t ID = F.Int();
+    Carrier = FEngine.GetUnitByID(ID);
+    if (!Carrier) return Drop("unit " + std::to_string(ID) + " to board is no unit");
+  }
+  if (const std::string Why = FEngine.UnitRules().DivideRefusal(Unit, Counts); !Why.empty()) return Drop(Why);
+  if (Carrier) {
+    if (const std::string Why = BoardingRefusal(Unit, TUnitRules::SplitCounts(Unit, Counts), Carrier); !Why.empty()) return Drop(Why);
+  }
   FEngine.UnitRules().DivideUnit(Unit, Counts, Carrier);
+}
+
+std::string TReplayRules::BoardingRefusal(const TUnit* Unit, const TUnitCounts& Split, const TUnit* Ship) {
+  // The host splits off what fits on the ship: an army's part onto its transports, an air
+  // force's onto its carriers, each within the room they have left.
+  if (Ship == Unit || Ship->GetKind() != ukNavy) return "unit " + std::to_string(Ship->ID) + " is no ship the part may board";
+  std::int64_t Size = 0;
+  std::int32_t Room = 0;
+  if (Unit->GetKind() == ukArmy) {
+    for (int T = 0; T < UnitTypeCount; ++T) Size += std::int64_t{Split[static_cast<std::size_t>(T)]} * UnitTypes[static_cast<std::size_t>(T)].Weight;
+    Room = Ship->GetTransportRoom();
+  } else if (Unit->GetKind() == ukAirForce) {
+    for (const std::uint16_t N : Split) Size += N;
+    Room = Ship->GetCarrierRoom();
+  } else {
+    return "a fleet boards no ship";
+  }
+  if (Size > Room)
+    return "the part takes " + std::to_string(Size) + " of the room of unit " + std::to_string(Ship->ID) + ", which has " +
+           std::to_string(std::max(Room, 0)) + " left";
+  return {};
 }
 
 void TReplayRules::ConvoyDelivered(TUnit* Unit, TFields&) { Unit->UnloadMerchants(); }
@@ -195,8 +228,16 @@ void TReplayRules::PatrolPosition(TUnit* Unit, TFields& F) {
 
 void TReplayRules::UnitStrength(TUnit* Unit, TFields& F) {
   const auto Counts = ListItems(F.View());
+  const auto CountOf = [&Counts](int T) {
+    return std::clamp(T < static_cast<int>(Counts.size()) ? StrToIntDef(Counts[static_cast<std::size_t>(T)], 0) : 0, 0, 65535);
+  };
+  // The host's losses only take away: counts that grow past a unit limit come from no rule.
+  std::int64_t Total = 0;
+  for (int T = 0; T < UnitTypeCount; ++T) Total += CountOf(T);
+  if (const std::int64_t Added = UnitLimit::Counted(Total) - Unit->GetCountedUnits(); Added > 0)
+    if (const std::string Why = FEngine.NewUnitRefusal(Unit->GetZone(), Added, 0); !Why.empty()) return Drop(Why);
   for (int T = 0; T < UnitTypeCount; ++T) {
-    const std::int32_t N = std::clamp(T < static_cast<int>(Counts.size()) ? StrToIntDef(Counts[static_cast<std::size_t>(T)], 0) : 0, 0, 65535);
+    const std::int32_t N = CountOf(T);
     if (N == Unit->GetCount(T)) continue;
     if (Unit->IsTallied() && Unit->GetZone()) Unit->GetZone()->ChangeTally(Unit->GetOwner()->GetMajorIndex(), T, N - Unit->GetCount(T));
     Unit->SetCount(T, static_cast<std::uint16_t>(N));
@@ -344,7 +385,12 @@ void TReplayRules::ZoneBombarded(TFields& F) {
   Zone->SetStrikeCount(Count);
 }
 
-void TReplayRules::UnitsBuilt(TFields& F) { FEngine.EndOfImpulse().BuildUnitInZone(ZoneAt(F.Int())); }
+void TReplayRules::UnitsBuilt(TFields& F) {
+  TBrenmoorZone* Zone = ZoneAt(F.Int());
+  // One build order builds one unit, once.
+  if (!Zone->GetBuilding()) return Drop("no build is under way in " + Zone->GetName());
+  FEngine.EndOfImpulse().BuildUnitInZone(Zone);
+}
 
 void TReplayRules::BuildProgress(TFields& F) {
   TBrenmoorZone* Zone = ZoneAt(F.Int());
@@ -560,5 +606,12 @@ void TReplayRules::RandomEvent(TFields& F) {
 void TReplayRules::Reinforcement(TFields& F) {
   const std::int32_t Index = F.Int();
   if (Index < 0 || Index >= FEngine.GetReinforcementCount()) throw EBrenmoorEngine("Invalid Reinforcement");
-  FEngine.Reinforcements().ArriveReinforcement(FEngine.GetReinforcement(Index));
+  TReinforcement* R = FEngine.GetReinforcement(Index);
+  // Each arrives once, in the impulse the scenario gives it.
+  const std::int32_t Impulse = FEngine.GetImpulse();
+  if (R->ArrivalImpulse != Impulse)
+    return Drop("the reinforcement is due in impulse " + std::to_string(R->ArrivalImpulse) + ", not " + std::to_string(Impulse));
+  if (R->ArrivedImpulse == Impulse) return Drop("the reinforcement has arrived already");
+  R->ArrivedImpulse = Impulse;
+  FEngine.Reinforcements().ArriveReinforcement(R);
 }

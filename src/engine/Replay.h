@@ -36,6 +36,8 @@ private:
   TNation* NationOrNone(std::int32_t I) const { return I == -1 ? nullptr : FEngine.GetNation(I); }
   // The organisation or experience of the units of a list of zone, unit, value triples.
   void SetUnitValues(TFields& F, void (TUnit::*Set)(float), TFloatRange Range);
+  // Why the part of Unit that a divide splits off cannot board Ship ("" when it can).
+  static std::string BoardingRefusal(const TUnit* Unit, const TUnitCounts& Split, const TUnit* Ship);
   // A zone's new airfield, port or rocket site and the resources it leaves.
   void ZoneBuilt(TFields& F, void (TBrenmoorZone::*Set)(bool));
 

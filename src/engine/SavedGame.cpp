@@ -347,15 +347,22 @@ void TBrenmoorEngine::ReadSavedGame(const TSavedGame& Saved, const std::string& 
       Read(Saved.StormValue(I), [&](std::string_view Text) { Storm->LoadFromString(Text); });
       AddStorm(std::move(Storm));
     }
+    std::int64_t Units = 0;
     for (int I = 0; I < Saved.UnitCount; ++I) {
       auto Unit = std::make_unique<TUnit>(*this);
       Read(Saved.UnitValue(I), [&](std::string_view Text) { Unit->LoadFromString(Text); });
       // At its own identifier: orders and change records name units by it.
+      TUnit* Added = nullptr;
       try {
-        AddLoadedUnit(std::move(Unit));
+        Added = AddLoadedUnit(std::move(Unit));
       } catch (const EBrenmoor& E) {
         throw Damaged("value " + std::to_string(Saved.UnitValue(I) + 1) + ", " + E.what());
       }
+      // Refused as soon as a zone or the game holds more units than they may.
+      Units += Added->GetCountedUnits();
+      if (const TBrenmoorZone* Zone = Added->GetZone(); Zone->GetCountedUnits() > UnitLimit::Zone)
+        throw EBrenmoorEngine("The saved game is refused: " + UnitLimit::ZoneTooFull(Zone->GetName(), Zone->GetCountedUnits()));
+      if (Units > UnitLimit::Game) throw EBrenmoorEngine("The saved game is refused: " + UnitLimit::GameTooFull(Units));
     }
     std::vector<std::string> Alliances;
     for (int I = 0; I < Saved.AllianceCount; ++I) Alliances.emplace_back(Saved.Value(Saved.AllianceValue(I)));

@@ -384,6 +384,14 @@ TOrderSet TUnit::CanTakeOrder() const {
 
 // --- Fields ---
 
+void TUnit::SetCount(int Type, std::uint16_t N) {
+  std::uint16_t& Count = FCounts.at(static_cast<std::size_t>(Type));
+  if (Count == N) return;
+  const std::int64_t Before = GetCountedUnits();
+  Count = N;
+  if (FZone) FZone->CountedUnitsChanged(GetCountedUnits() - Before);
+}
+
 void TUnit::SetZone(TBrenmoorZone* Zone) {
   FZone = Zone;
   if (!FBaseZone && !FBaseUnit) FBaseZone = Zone;

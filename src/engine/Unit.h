@@ -68,6 +68,8 @@ public:
   // --- Queries ---
   std::uint16_t GetCount(int Type) const { return FCounts.at(static_cast<std::size_t>(Type)); }
   std::int32_t GetTotalCount() const;
+  // The unit as the unit limits count it (UnitLimit::Counted).
+  std::int64_t GetCountedUnits() const { return UnitLimit::Counted(GetTotalCount()); }
   std::int32_t GetEffectiveCount() const;
   // The undamaged units' formation weights summed: up to 16 x 65,535 x 65,535, so 64 bits.
   std::int64_t GetValue() const;
@@ -113,7 +115,8 @@ public:
 
   // --- Fields ---
   TBrenmoorEngine& GetEngine() const { return *FEngine; }
-  void SetCount(int Type, std::uint16_t N) { FCounts.at(static_cast<std::size_t>(Type)) = N; }
+  // The zone's count of its units (TBrenmoorZone::GetCountedUnits) follows.
+  void SetCount(int Type, std::uint16_t N);
   TNation* GetOwner() const { return FOwner; }
   void SetOwner(TNation* Value) { FOwner = Value; }
   TUnitKind GetKind() const { return FKind; }

@@ -24,19 +24,37 @@ void TUnitRules::UntallyUnit(const TUnit* Unit) { ChangeUnitTallies(Unit, -1); }
 
 // --- Division and merging ---
 
-TUnit* TUnitRules::DivideUnit(TUnit* Unit, const std::string& Counts, TUnit* Carrier) {
-  if (!Unit || !Unit->GetZone()) return nullptr;
-  Unit->SetOrder(ordNone);
-  TUnit* New = FEngine.AddUnit(std::make_unique<TUnit>(FEngine, Unit->GetOwner(), Unit->GetKind()), Unit->GetZone());
-  New->SetExperience(Unit->GetExperience());
-  New->SetOrganizationDirect(Unit->GetOrganization());
-  New->SetBaseZone(Unit->GetBaseZone());
+TUnitCounts TUnitRules::SplitCounts(const TUnit* Unit, const std::string& Counts) {
+  TUnitCounts Split{};
   TTokenReader Rest(Counts);
   for (int T = 0; T < UnitTypeCount; ++T) {
     // A count is never more than the unit holds: what the divide window offers. A record
     // asking for more takes what there is, so that counts never wrap below zero.
     const std::int32_t Asked = Rest.NextInt('#');
-    const std::uint16_t N = static_cast<std::uint16_t>(std::clamp<std::int32_t>(Asked, 0, Unit->GetCount(T)));
+    Split[static_cast<std::size_t>(T)] = static_cast<std::uint16_t>(std::clamp<std::int32_t>(Asked, 0, Unit->GetCount(T)));
+  }
+  return Split;
+}
+
+std::string TUnitRules::DivideRefusal(const TUnit* Unit, const std::string& Counts) const {
+  const TUnitCounts Split = SplitCounts(Unit, Counts);
+  std::int64_t Total = 0;
+  for (const std::uint16_t N : Split) Total += N;
+  if (Total == 0) return "the divide splits off nothing";
+  const std::int64_t Held = Unit->GetTotalCount();
+  return FEngine.NewUnitRefusal(Unit->GetZone(), UnitLimit::Counted(Total) + UnitLimit::Counted(Held - Total) - UnitLimit::Counted(Held));
+}
+
+TUnit* TUnitRules::DivideUnit(TUnit* Unit, const std::string& Counts, TUnit* Carrier) {
+  if (!Unit || !Unit->GetZone() || !DivideRefusal(Unit, Counts).empty()) return nullptr;
+  const TUnitCounts Split = SplitCounts(Unit, Counts);
+  Unit->SetOrder(ordNone);
+  TUnit* New = FEngine.AddUnit(std::make_unique<TUnit>(FEngine, Unit->GetOwner(), Unit->GetKind()), Unit->GetZone());
+  New->SetExperience(Unit->GetExperience());
+  New->SetOrganizationDirect(Unit->GetOrganization());
+  New->SetBaseZone(Unit->GetBaseZone());
+  for (int T = 0; T < UnitTypeCount; ++T) {
+    const std::uint16_t N = Split[static_cast<std::size_t>(T)];
     New->SetCount(T, N);
     Unit->SetCount(T, static_cast<std::uint16_t>(Unit->GetCount(T) - N));
     New->SetTypeFactor(T, Unit->GetTypeFactor(T));

@@ -17,7 +17,15 @@ public:
   static void UntallyUnit(const TUnit* Unit);
   // Splits off a new unit of Unit's owner and kind with the counts of the "#"-text; with a
   // carrier, an air force or fleet joins its base list and an army is ordered to embark.
+  // nullptr, changing nothing, where DivideRefusal refuses.
   TUnit* DivideUnit(TUnit* Unit, const std::string& Counts, TUnit* Carrier);
+  // The counts of the "#"-text that a divide of Unit splits off: each held within what the unit
+  // holds of the type (a count that is no number or below zero is none).
+  static TUnitCounts SplitCounts(const TUnit* Unit, const std::string& Counts);
+  // Why Unit cannot split off the counts of the "#"-text ("" when it can): they are none, or
+  // the new unit would find no identifier or pass a unit limit (small parts count more than
+  // they hold, and a divide that takes everything leaves an empty unit until the impulse ends).
+  std::string DivideRefusal(const TUnit* Unit, const std::string& Counts) const;
   // Merges the units named in the first ";"-field ("#"-separated identifiers; unknown and
   // repeated ones are skipped) into one: false, changing nothing, when two differ in kind or
   // owner. The unit kept is the first by (creator dead, identifier). Zone is not used.

@@ -2,6 +2,7 @@
 // change records: the impulse preparation, visibility and the after-impulse upkeep.
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/UnitRules.h"
 #include "engine/UpkeepRules.h"
@@ -206,17 +207,24 @@ void TUpkeepRules::EndImpulseUpkeep(std::int32_t Impulse) {
   }
 
   // 2. Homeless air units, in unit-list order; a unit taken out goes alone, so the others
-  // are found again by their identifiers.
+  // are found again by their identifiers. A carrier's room is counted once and kept as the
+  // units it cannot hold leave it (each walk of its based units would make the stage
+  // quadratic in them).
   std::vector<std::int32_t> AirUnits;
   for (const TUnit* Unit : FEngine.GetUnits())
     if (Unit->GetKind() == ukAirForce) AirUnits.push_back(Unit->ID);
+  std::unordered_map<const TUnit*, std::int32_t> CarrierRoom;
   for (const std::int32_t ID : AirUnits) {
     FEngine.ProcessPendingMessages();
     TUnit* Unit = FEngine.GetUnitByID(ID);
     if (!Unit) continue;
     bool Homeless;
     if (TUnit* Carrier = Unit->GetBaseUnit()) {
-      Homeless = Carrier->GetCarrierRoom() < 0;
+      const auto [Room, New] = CarrierRoom.try_emplace(Carrier, 0);
+      if (New) Room->second = Carrier->GetCarrierRoom();
+      Homeless = Room->second < 0;
+      // Rebased to land or gone, it leaves the carrier.
+      if (Homeless) Room->second += Unit->GetTotalCount();
     } else {
       const TBrenmoorZone* Base = Unit->GetBaseZone();
       Homeless = !Base || !Base->GetOwner() || !Base->GetOwner()->IsAlliedWith(Unit->GetOwner());

@@ -15,6 +15,9 @@
 
 #include "engine/EndOfImpulseRules.h"
 #include "engine/ExecutionRules.h"
+#include "engine/DiplomacyRules.h"
+#include "engine/ReinforcementRules.h"
+#include "engine/UnitRules.h"
 #include "engine/kit/RandomOrders.h"
 #include "engine/kit/RulesKit.h"
 
@@ -375,6 +378,82 @@ TEST(OrderStageTest, AnImpulseRunsTheCheckedOrdersThenTheUnitsAndTheStages) {
   // The end-of-impulse stages ran: the embattled zones' record goes out every impulse.
   EXPECT_NE(std::find_if(W.Sink.Records.begin(), W.Sink.Records.end(), [](const std::string& R) { return R.rfind("6;", 0) == 0; }),
             W.Sink.Records.end());
+}
+
+// At the top of the identifier range a divide finds no identifier for its new unit: that one
+// order is refused and logged, and the impulse goes on (the next order, the units, the stages).
+TEST(OrderStageTest, WithNoIdentifierLeftADivideAloneIsRefused) {
+  TKitWorld W;
+  SetPlayers(W);
+  TBrenmoorEngine& E = W.Engine();
+  auto Last = std::make_unique<TUnit>(E, W.N(2), ukArmy);
+  Last->ID = FieldRange::UnitID.Max;
+  Last->SetCount(utInfantry, 1);
+  Last->SetZone(W.Z(kzHale));
+  W.Z(kzHale)->ChangeTally(2, utInfantry, 1);
+  E.AddLoadedUnit(std::move(Last));
+  ASSERT_EQ(E.GetUnits().NextID(), FieldRange::UnitID.Max + 1);
+  E.SetRefusalLog(true);
+  E.SetImpulse(9);
+  const std::string Divide = "6;0;" + CountsText({{utInfantry, 2}}) + ";";
+  E.QueueOrder(Divide, "Ann");
+  E.QueueOrder("1;1;0;", "Ann");
+  EXPECT_NO_THROW(E.ProcessImpulse());
+  EXPECT_EQ(E.GetRefusalLog(), (std::vector<std::string>{"Ann: " + Divide + " refused: " + std::string(OrderRefusalText(R::CannotDivide))}));
+  EXPECT_EQ(E.GetUnitByID(0)->GetOrder(), ordMove);
+  EXPECT_EQ(E.GetUnitByID(0)->GetCount(utInfantry), 5);
+  for (const TUnit* U : E.GetUnits()) EXPECT_LE(U->ID, FieldRange::UnitID.Max);
+  ASSERT_FALSE(W.Sink.Records.empty());
+  EXPECT_EQ(W.Sink.Records[0], "3;0;1;1;-1;0;");
+  EXPECT_NE(std::find_if(W.Sink.Records.begin(), W.Sink.Records.end(), [](const std::string& R) { return R.rfind("6;", 0) == 0; }),
+            W.Sink.Records.end());
+}
+
+// With the game at its unit limit every rule that makes units refuses, changing nothing and
+// writing no record: a build waits with its order kept, a reinforcement and a convoy do not
+// come, a divide is refused; a divide that makes no unit more (the whole unit split off) still
+// counts one unit more. A unit taken out makes room again.
+TEST(OrderStageTest, AtTheGamesUnitLimitNoRuleMakesAUnit) {
+  TKitWorld W(std::string(KitScenarioText) + "Reinforcement=" + CountsText({{utInfantry, 2}}) + ",0,0,Alba\n");
+  SetPlayers(W);
+  TBrenmoorEngine& E = W.Engine();
+  std::vector<std::string> Notes;
+  E.OnDebugNote = [&](TBrenmoorEngine*, const std::string& Text) { Notes.push_back(Text); };
+  // Hale fills the game up to its limit, in units of Freedonia's infantry.
+  std::vector<TUnit*> Filling;
+  while (E.GetCountedUnits() < UnitLimit::Game)
+    Filling.push_back(W.MakeUnit(2, ukArmy, kzHale, {{utInfantry, static_cast<int>(std::min<std::int64_t>(65535, UnitLimit::Game - E.GetCountedUnits()))}}));
+  ASSERT_EQ(E.GetCountedUnits(), UnitLimit::Game);
+  TBrenmoorZone* Alba = W.Z(kzAlba);
+  Alba->SetBuildKind(ukArmy);
+  Alba->SetBuildQueue(utInfantry, 3);
+  Alba->SetBuilding(true);
+  Alba->SetBuildTotal(1.0f);
+  Alba->SetResources(20.0f);
+  const int Units = E.GetUnitCount();
+  W.Sink.Records.clear();
+  EXPECT_FALSE(E.EndOfImpulse().BuildUnitInZone(Alba));
+  EXPECT_TRUE(Alba->GetBuilding());
+  EXPECT_EQ(Alba->GetBuildQueue(utInfantry), 3);
+  EXPECT_EQ(E.Reinforcements().ArriveReinforcement(E.GetReinforcement(0)), nullptr);
+  EXPECT_EQ(Alba->GetTally(0, utInfantry), 5);
+  EXPECT_EQ(E.Diplomacy().LaunchConvoy(Alba), nullptr);
+  EXPECT_EQ(Alba->GetResources(), 20.0f);
+  TUnit* Army = E.GetUnitByID(0);
+  EXPECT_EQ(E.ApplyOrder("6;0;" + CountsText({{utInfantry, 1}}) + ";"), R::CannotDivide);
+  EXPECT_EQ(E.ApplyOrder("6;0;" + CountsText({{utInfantry, 5}, {utArmor, 2}}) + ";"), R::CannotDivide);
+  EXPECT_EQ(Army->GetCount(utInfantry), 5);
+  EXPECT_EQ(E.GetUnitCount(), Units);
+  EXPECT_TRUE(W.Sink.Records.empty());
+  EXPECT_EQ(Notes.size(), 3u);
+  EXPECT_EQ(CheckInvariants(E), "");
+  // Room again: the build goes ahead.
+  Filling.back()->Remove(false);
+  TUnitRules::UntallyUnit(Filling.back());
+  E.FreeUnit(Filling.back());
+  EXPECT_TRUE(E.EndOfImpulse().BuildUnitInZone(Alba));
+  EXPECT_FALSE(Alba->GetBuilding());
+  EXPECT_EQ(CheckInvariants(E), "");
 }
 
 TEST(OrderStageTest, BombersClearedByCombatBombInTheNextImpulseAndTheGuestFollows) {

@@ -157,3 +157,38 @@ TEST(ZoneDistanceTest, WrappedEdgesBringFarZonesClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reinforcement arrives once, in the impulse the scenario gives it: a host's record for one
+// not yet due, long past or already here is dropped with a note, and nothing comes.
+TEST_F(ReinforcementTest, AReplayedArrivalOutOfItsImpulseOrTwiceIsDropped) {
+  W.Sink.Host = false;
+  std::vector<std::string> Notes;
+  E.OnDebugNote = [&](TBrenmoorEngine*, const std::string& Text) { Notes.push_back(Text); };
+  const int Before = E.GetUnitCount();
+  struct TCase {
+    std::int32_t Impulse;
+    const char* Note;  // nullptr: it arrives
+    int Arrived;       // units that came
+  };
+  for (const TCase C : {TCase{1, "the reinforcement is due in impulse 2, not 1", 0}, TCase{2, nullptr, 1},
+                        TCase{2, "the reinforcement has arrived already", 1}, TCase{3, "the reinforcement is due in impulse 2, not 3", 1}}) {
+    Notes.clear();
+    E.SetImpulse(C.Impulse);
+    E.ApplyStateChange("50;1;");
+    if (C.Note) {
+      ASSERT_EQ(Notes.size(), 1u) << C.Impulse;
+      EXPECT_EQ(Notes[0], std::string("Change record 50;1; dropped: ") + C.Note);
+    } else {
+      EXPECT_TRUE(Notes.empty());
+    }
+    EXPECT_EQ(E.GetUnitCount(), Before + C.Arrived) << C.Impulse << (C.Note ? C.Note : "");
+  }
+  // A flood of one arrival brings it once.
+  E.SetImpulse(3);
+  for (int I = 0; I < 100000; ++I) E.ApplyStateChange("50;3;");
+  EXPECT_EQ(E.GetUnitCount(), Before + 2);
+}
+
+}  // namespace

@@ -339,3 +339,90 @@ TEST_F(ReplayTest, CountsAndListsNoRuleMakesAreDropped) {
   EXPECT_TRUE(W.Z(kzFerro)->GetEmbattled());
   EXPECT_FALSE(W.Z(kzBrae)->GetEmbattled());
 }
+
+// Records that make units no rule makes are dropped whole with a note saying why, and change
+// nothing: a divide that splits off nothing, onto what is no ship, onto ships without the room
+// for the part (an army's onto transports, an air force's onto carriers), or a fleet's onto a
+// ship; a build that is not under way; counts grown past the zone's unit limit. The sound
+// records beside them are carried out.
+TEST_F(ReplayTest, RecordsThatMakeUnitsNoRuleMakesAreDropped) {
+  std::vector<std::string> Notes;
+  E.OnDebugNote = [&](TBrenmoorEngine*, const std::string& Text) { Notes.push_back(Text); };
+  // Alba: army 0 (5 infantry, 2 armour), fighters 1 (3). North Sea: fleet 4 with a carrier,
+  // fighters 6 based on it (room for one more). Brae: army 2. Channel: destroyers 7.
+  const std::string Fighter = CountsText({{utFighter, 1}}), TwoFighters = CountsText({{utFighter, 2}});
+  const std::string Infantry = CountsText({{utInfantry, 1}});
+  // Every count of a unit at its top: far more than one zone may hold with another like it.
+  std::string Full;
+  for (int T = 0; T < UnitTypeCount; ++T) Full += "65535#";
+  // Beside Gorse's armour 11 (two tanks): four types at the top, and unit 11 grown to all of them.
+  W.MakeUnit(1, ukArmy, kzGorse, {{utArmor, 65535}, {utInfantry, 65535}, {utArtillery, 65535}, {utAAGun, 65535}});
+  const std::int64_t InGorse = 4 * 65535 + UnitLimit::Counted(2), Grown = UnitLimit::Counted(16 * 65535) - UnitLimit::Counted(2);
+  ASSERT_GT(InGorse + Grown, UnitLimit::Zone);
+  const std::string GorseFull = "zone Gorse holds " + std::to_string(InGorse) + " units, and " + std::to_string(Grown) +
+                                " more would pass the " + std::to_string(UnitLimit::Zone) + " a zone may hold";
+  struct TCase {
+    const char* Name;
+    std::string Record;
+    const char* Why;
+  };
+  const TCase Dropped[] = {
+      {"a divide of nothing", Change(chUnitDivided, 0, "0#0#0#0#", -1, -1), "the divide splits off nothing"},
+      {"a divide of a type the unit has none of", Change(chUnitDivided, 0, CountsText({{utBomber, 4}}), -1, -1),
+       "the divide splits off nothing"},
+      {"onto a ship that is not there", Change(chUnitDivided, 0, Infantry, kzNorthSea, 999), "unit 999 to board is no unit"},
+      {"onto an army", Change(chUnitDivided, 0, Infantry, kzBrae, 2), "unit 2 is no ship the part may board"},
+      {"onto itself", Change(chUnitDivided, 7, CountsText({{utDestroyer, 1}}), kzChannel, 7), "unit 7 is no ship the part may board"},
+      {"a fleet onto a ship", Change(chUnitDivided, 7, CountsText({{utDestroyer, 1}}), kzNorthSea, 4), "a fleet boards no ship"},
+      {"an army onto destroyers", Change(chUnitDivided, 0, Infantry, kzChannel, 7),
+       "the part takes 1 of the room of unit 7, which has 0 left"},
+      {"planes onto a fleet without carriers", Change(chUnitDivided, 1, Fighter, kzChannel, 7),
+       "the part takes 1 of the room of unit 7, which has 0 left"},
+      {"more planes than the carrier's room", Change(chUnitDivided, 1, TwoFighters, kzNorthSea, 4),
+       "the part takes 2 of the room of unit 4, which has 1 left"},
+      {"a build that is not under way", Change(chUnitsBuilt, kzAlba), "no build is under way in Alba"},
+      {"counts grown past the zone's limit", Change(chUnitStrength, 11, Full, 0), GorseFull.c_str()},
+  };
+  const std::string Before = DumpState(E);
+  const int Units = E.GetUnitCount();
+  for (const TCase& C : Dropped) {
+    Notes.clear();
+    EXPECT_NO_THROW(E.ApplyStateChange(C.Record)) << C.Name;
+    ASSERT_EQ(Notes.size(), 1u) << C.Name;
+    EXPECT_EQ(Notes[0], "Change record " + ShownText(C.Record, 60) + " dropped: " + C.Why) << C.Name;
+  }
+  EXPECT_EQ(E.GetUnitCount(), Units);
+  EXPECT_EQ(FirstDifference(DumpState(E), Before), "");
+
+  // One fighter fits on the carrier; an army's part boards the fleet's transports.
+  Notes.clear();
+  E.ApplyStateChange(Change(chUnitDivided, 1, Fighter, kzNorthSea, 4));
+  ASSERT_EQ(E.GetUnitCount(), Units + 1);
+  TUnit* Landed = E.GetUnit(Units);
+  EXPECT_EQ(Landed->GetBaseUnit(), E.GetUnitByID(4));
+  EXPECT_EQ(Landed->GetZone(), W.Z(kzNorthSea));
+  E.ApplyStateChange(Change(chUnitDivided, 0, Infantry, kzNorthSea, 4));
+  ASSERT_EQ(E.GetUnitCount(), Units + 2);
+  EXPECT_EQ(E.GetUnit(Units + 1)->GetOrder(), ordEmbark);
+  // Now the carrier is full.
+  E.ApplyStateChange(Change(chUnitDivided, 1, Fighter, kzNorthSea, 4));
+  EXPECT_EQ(E.GetUnitCount(), Units + 2);
+  EXPECT_EQ(Notes.size(), 1u);
+}
+
+// A hostile host's flood of divides onto one carrier makes no more units than its room holds,
+// and the guest's game stays whole.
+TEST_F(ReplayTest, AFloodOfDividesMakesOnlyWhatTheCarrierHolds) {
+  int Notes = 0;
+  E.OnDebugNote = [&](TBrenmoorEngine*, const std::string&) { ++Notes; };
+  TUnit* Planes = W.MakeUnit(0, ukAirForce, kzNorthSea, {{utFighter, 60000}});
+  TUnit* Fleet = E.GetUnitByID(4);
+  Fleet->SetCount(utCarrier, 5);  // room for 15, 2 of it taken
+  W.Z(kzNorthSea)->ChangeTally(0, utCarrier, 4);
+  const int Units = E.GetUnitCount();
+  const std::string Divide = Change(chUnitDivided, Planes->ID, CountsText({{utFighter, 1}}), kzNorthSea, Fleet->ID);
+  for (int I = 0; I < 20000; ++I) E.ApplyStateChange(Divide);
+  EXPECT_EQ(E.GetUnitCount(), Units + 13);
+  EXPECT_EQ(Fleet->GetCarrierRoom(), 0);
+  EXPECT_EQ(Notes, 20000 - 13);
+}

@@ -714,7 +714,10 @@ TEST_F(SavedGameTest, EveryNumberAtTheEndsOfItsRangePlaysOnAndBeyondIsRefused) {
     if (C.Kind == rkGame) {
       W[W.size() - C.Field] = Value;
     } else {
-      const std::size_t Count = C.Kind == rkActiveEvent ? 1 : Counts[C.Kind];
+      // Every unit at the top of every count would pass the game's unit limit (refused on its
+      // own): one unit holds them, in a zone that has room for it.
+      const bool OneUnit = C.Kind == rkUnit && C.Field == 0;
+      const std::size_t Count = C.Kind == rkActiveEvent || OneUnit ? 1 : Counts[C.Kind];
       for (std::size_t R = First[C.Kind]; R < First[C.Kind] + Count; ++R) {
         std::vector<std::string> Fields;
         for (std::string Rest = W[R]; !Rest.empty();) Fields.push_back(NextToken(Rest, std::string(1, Delims[C.Kind])));
@@ -929,4 +932,39 @@ TEST_F(SavedGameTest, ADamagedFileIsRefusedWithAMessageAPlayerCanRead) {
                                                                     " bytes long, more than the " + std::to_string(InputLimit::SavedGameBytes) +
                                                                     " bytes a saved game may hold");
   EXPECT_EQ(Engine.SaveToString(), Text);
+}
+
+// A saved game whose zone, or whose whole game, holds more units than the unit limits allow is
+// refused with the limit named, and the game that was there stays.
+TEST_F(SavedGameTest, UnitsBeyondTheUnitLimitsAreRefused) {
+  BuildRichGame();
+  const auto FullUnit = [&](int Zone) {
+    auto Unit = std::make_unique<TUnit>(Engine, N(0), ukArmy);
+    for (int T = 0; T < UnitTypeCount; ++T) Unit->SetCount(T, 65535);
+    TUnit* Added = Engine.AddUnit(std::move(Unit), Z(Zone));
+    for (int T = 0; T < UnitTypeCount; ++T) Z(Zone)->ChangeTally(0, T, 65535);
+    return Added;
+  };
+  // One unit at the top of every count fits a zone, and the game loads.
+  FullUnit(zAlba);
+  TOtherMachine Other;
+  ASSERT_EQ(EngineError([&] { Other.Engine.LoadFromString(Engine.SaveToString()); }), "");
+  const int Units = Other.Engine.GetUnitCount();
+  // A second in the same zone passes the zone's limit; two more elsewhere the game's.
+  TUnit* Second = FullUnit(zAlba);
+  const std::string ZoneFull = Engine.SaveToString();
+  Engine.FreeUnit(Second);
+  for (int T = 0; T < UnitTypeCount; ++T) Z(zAlba)->ChangeTally(0, T, -65535);
+  FullUnit(zBrae);
+  FullUnit(zFerro);
+  const std::string GameFull = Engine.SaveToString();
+  for (const auto& [Text, Message] : {std::pair{ZoneFull, std::string("zone Alba holds ")}, std::pair{GameFull, std::string("the game holds ")}}) {
+    const std::string Error = EngineError([&] { Other.Engine.LoadFromString(Text); });
+    EXPECT_EQ(Error.rfind("The saved game is refused: " + Message, 0), 0u) << Error;
+    EXPECT_NE(Error.find(Message == "the game holds " ? " units, more than the " + std::to_string(UnitLimit::Game) + " units a game may hold"
+                                                      : " units, more than the " + std::to_string(UnitLimit::Zone) + " units a zone may hold"),
+              std::string::npos)
+        << Error;
+    EXPECT_EQ(Other.Engine.GetUnitCount(), Units);
+  }
 }

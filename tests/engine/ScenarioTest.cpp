@@ -398,3 +398,38 @@ TEST_F(ScenarioTest, EventsFireOnlyWhenAssignedWithTheEngineAsSender) {
   Engine.Fire(Engine.OnUpgradeUnitType, N(2), utJetFighter);
   EXPECT_EQ(Heard, (std::vector<std::string>{"Albion takes Brae", "Ruritania to Freedonia 3", "Ann surrenders", "Freedonia Jet Fighter"}));
 }
+
+// A scenario whose zone, or whose whole game, starts with more units than the unit limits allow
+// is refused with the limit named, and no half game stays behind.
+TEST_F(ScenarioTest, StartingUnitsBeyondTheUnitLimitsAreRefused) {
+  std::string Full;
+  for (int T = 0; T < UnitTypeCount; ++T) Full += "1#" + std::to_string(T) + "#65535#";
+  const std::int64_t OneRow = 16 * 65535;
+  struct TCase {
+    std::string Lines;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      // Every count of one power, and one more army of another: the zone passes its limit.
+      {"Zone=Brae;6;1;0;0;x;1;" + Full + "0#3#65535#;0;0;6;0;;0;0;0;0;\n",
+       "line 16, field Zone: zone Brae holds " + std::to_string(OneRow + 65535) + " units, more than the " +
+           std::to_string(UnitLimit::Zone) + " units a zone may hold"},
+      // Three zones within the zone's limit, beyond the game's.
+      {"Zone=Brae;6;1;0;0;x;1;" + Full + ";0;0;6;0;;0;0;0;0;\nZone=Alba;10;2;0;3;x;0;" + Full + ";;1;12.5;1;2#1#;1;0;0;0;\n" +
+           "Zone=Ferro;3;0;0;0;x;3;" + Full + ";;1;3;0;;0;1;0;1;\n",
+       "field Zone: the game holds "},
+  };
+  for (const TCase& C : Cases) {
+    Engine.ReadScenario(WorldWith(C.Lines), "world.brmscen");
+    const std::string Error = EngineError([&] { Engine.LoadZoneData(); });
+    EXPECT_EQ(Error.rfind("Scenario file \"world.brmscen\", " + C.Message, 0), 0u) << Error;
+    EXPECT_EQ(Engine.GetNationCount(), 0);
+    EXPECT_EQ(Z(zAlba)->GetOwner(), nullptr);
+  }
+  // At the zone's limit the world loads and places its units.
+  std::string AtLimit = Full;
+  AtLimit += "0#3#" + std::to_string(UnitLimit::Zone - OneRow) + "#";
+  ASSERT_LE(UnitLimit::Zone - OneRow, 65535);
+  LoadWorld(true, WorldWith("Zone=Brae;6;1;0;0;x;1;" + AtLimit + ";0;0;6;0;;0;0;0;0;\n"));
+  EXPECT_EQ(Z(zBrae)->GetCountedUnits(), UnitLimit::Zone);
+}
