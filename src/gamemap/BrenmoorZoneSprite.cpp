@@ -333,15 +333,24 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
     // zones before it on the map fill, and of any slot the zones after it may fill inside
     // themselves: those take theirs clear of this zone's, so no two zones' marks meet, in
     // whatever order the zones draw. A zone around not drawn yet works out its slots first.
-    std::vector<TRect> Taken = Names;
+    // Only the marks that may reach this zone's slots' count.
+    std::vector<TRect> Taken = Names, Marked;
+    const TRect Wide{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Reach.Right) + Marks.MoreWidth), Reach.Bottom};
     const int Index = Zone.GetIndex();
     for (TBrenmoorZoneSprite* Sprite : FNearby) {
       const TZone& Other = Sprite->GetGameZone();
+      const TRect& OB = Other.GetBounds();
+      if (!Meets(Wide, {OB.Left, OB.Top, Clamp32(std::int64_t(OB.Right) + std::max(CellWidth, Marks.CountWidth) + Marks.MoreWidth),
+                        Clamp32(std::int64_t(OB.Bottom) + MoreDrop + Marks.CountHeight)}))
+        continue;
       if (Sprite->FSlotsInsideOf != Other.GridPointCount()) Sprite->Prepare(Marks);
+      Marked.clear();
       if (Other.GetIndex() < Index)
-        AddMarks(Taken, Sprite->FFilledKnown ? Sprite->FFilled : Sprite->FillSlots(), Marks, false);
+        AddMarks(Marked, Sprite->FFilledKnown ? Sprite->FFilled : Sprite->FillSlots(), Marks, false);
       else
-        AddMarks(Taken, Sprite->FSlotsInside, Marks, true);
+        AddMarks(Marked, Sprite->FSlotsInside, Marks, true);
+      for (const TRect& R : Marked)
+        if (Meets(R, Wide)) Taken.push_back(R);
     }
     TopUp(Clear, Zone, Marks, Taken);
   }
@@ -366,7 +375,7 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
   // measured once with the counts' font.
   if (FSlotsInsideOf != Zone.GridPointCount())
     Prepare({Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")});
-  const std::vector<TPoint> Clear = FillSlots();
+  const std::vector<TPoint>& Clear = FillSlots();
   const int Slots = static_cast<int>(Clear.size());
   const std::int64_t OX = SurfaceOffsetX(), OY = SurfaceOffsetY();
   int Slot = 0;
