@@ -76,6 +76,11 @@ public:
   // last one, or under each one when MoreUnderEach (slots of which any may come last).
   static void AddMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
                        bool MoreUnderEach);
+  // The slots the zone last filled (or would have: a zone around works them out first when
+  // it needs them), in map coordinates, and the size of the marks they were found for; empty
+  // before either.
+  const std::vector<TPoint>& FilledSlots() const { return FFilled; }
+  const TSlotMarks& FilledMarks() const { return FMarks; }
   // The other zones of Zone's map whose bounds come within Reach of its bounds.
   static std::vector<const TZone*> NearbyZones(const TZone& Zone, std::int32_t Reach);
   // How far a name may reach from its zone's bounds onto others.
