@@ -223,32 +223,41 @@ bool Meets(const TRect& A, const TRect& B) {
 void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
                                 const std::vector<TRect>& Taken, int Least) {
   if (static_cast<int>(Slots.size()) >= Least) return;
-  // The other slots whose marks meet nothing of Taken first, then by how much of their marks
-  // stays on the zone, most first, then in grid order; the chosen ones join the clear ones in
-  // grid order.
-  std::vector<std::tuple<bool, int, int>> Others;  // (meets Taken, points off the zone, grid index)
+  // Only the other slots whose marks (icon, count and "[more]") meet nothing of Taken, those
+  // most on the zone first, then in grid order; the chosen ones join the clear ones in grid
+  // order.
+  std::vector<std::pair<int, int>> Others;  // (points off the zone, grid index)
   std::vector<TPoint> Grid(static_cast<std::size_t>(Zone.GridPointCount()));
   for (int I = 0; I < Zone.GridPointCount(); ++I) {
     Zone.GetGridPoint(I, Grid[std::size_t(I)]);
     const TPoint P = Grid[std::size_t(I)];
     if (std::find(Slots.begin(), Slots.end(), P) != Slots.end()) continue;
     const TRect Box = Marks.Footprint(P);
+    if (std::any_of(Taken.begin(), Taken.end(),
+                    [&](const TRect& R) { return ::Meets(R, Box) || ::Meets(R, Marks.More(P)); }))
+      continue;
     int Off = 0;
     for (std::int32_t Y = Box.Top; Y < Box.Bottom; Y += 4)
       for (std::int32_t X = Box.Left; X < Box.Right; X += 4) Off += Zone.ContainsPoint({X, Y}) ? 0 : 1;
-    const bool Meets = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& R) {
-      return ::Meets(R, Box) || ::Meets(R, Marks.More(P));
-    });
-    Others.push_back({Meets, Off, I});
+    Others.push_back({Off, I});
   }
   std::stable_sort(Others.begin(), Others.end());
   std::vector<bool> Take(Grid.size(), false);
   for (std::size_t K = 0; K < Others.size() && Slots.size() + K < std::size_t(Least); ++K)
-    Take[std::size_t(std::get<2>(Others[K]))] = true;
+    Take[std::size_t(Others[K].second)] = true;
   std::vector<TPoint> Chosen;
   for (std::size_t I = 0; I < Grid.size(); ++I)
     if (Take[I] || std::find(Slots.begin(), Slots.end(), Grid[I]) != Slots.end()) Chosen.push_back(Grid[I]);
   Slots = std::move(Chosen);
+}
+
+void TBrenmoorZoneSprite::AddMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
+                                   bool MoreUnderEach) {
+  for (const TPoint& P : Slots) {
+    To.push_back(Marks.Footprint(P));
+    if (MoreUnderEach) To.push_back(Marks.More(P));
+  }
+  if (!MoreUnderEach && !Slots.empty()) To.push_back(Marks.More(Slots.back()));
 }
 
 std::vector<const TZone*> TBrenmoorZoneSprite::NearbyZones(const TZone& Zone, std::int32_t Reach) {
@@ -298,6 +307,58 @@ void TBrenmoorZoneSprite::KeepClearOf(std::vector<TPoint>& Slots, const std::vec
   while (!Slots.empty() && Covers(Marks.More(Slots.back()))) Slots.pop_back();
 }
 
+void TBrenmoorZoneSprite::Prepare(const TSlotMarks& Marks) {
+  const TZone& Zone = *FGameZone;
+  FMarks = Marks;
+  FSlotsInside = SlotsInside(Zone, FMarks);
+  FSlotsInsideOf = Zone.GridPointCount();
+  FNearby.clear();
+  for (const TZone* Other : NearbyZones(Zone, LabelReach))
+    if (auto* Sprite = dynamic_cast<TBrenmoorZoneSprite*>(Other->GetZoneSprite())) FNearby.push_back(Sprite);
+}
+
+const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
+  const TZone& Zone = *FGameZone;
+  std::vector<TPoint> Clear = FSlotsInside;
+  std::vector<TRect> Names;
+  const TSlotMarks& Marks = FMarks;
+  const TRect& Bounds = Zone.GetBounds();
+  const TRect Reach{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Bounds.Right) + std::max(CellWidth, Marks.CountWidth)),
+                    Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
+  for (const TBrenmoorZoneSprite* Sprite : FNearby)
+    if (Meets(Sprite->LabelBox(), Reach)) Names.push_back(Sprite->LabelBox());
+  KeepClearOf(Clear, Names, Marks);
+  if (static_cast<int>(Clear.size()) < LeastSlots) {
+    // A zone short of slots takes only those clear of the names around it, of the slots the
+    // zones before it on the map fill, and of any slot the zones after it may fill inside
+    // themselves: those take theirs clear of this zone's, so no two zones' marks meet, in
+    // whatever order the zones draw. A zone around not drawn yet works out its slots first.
+    // Only the marks that may reach this zone's slots' count.
+    std::vector<TRect> Taken = Names, Marked;
+    const TRect Wide{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Reach.Right) + Marks.MoreWidth), Reach.Bottom};
+    const int Index = Zone.GetIndex();
+    for (TBrenmoorZoneSprite* Sprite : FNearby) {
+      const TZone& Other = Sprite->GetGameZone();
+      const TRect& OB = Other.GetBounds();
+      if (!Meets(Wide, {OB.Left, OB.Top, Clamp32(std::int64_t(OB.Right) + std::max(CellWidth, Marks.CountWidth) + Marks.MoreWidth),
+                        Clamp32(std::int64_t(OB.Bottom) + MoreDrop + Marks.CountHeight)}))
+        continue;
+      if (Sprite->FSlotsInsideOf != Other.GridPointCount()) Sprite->Prepare(Marks);
+      Marked.clear();
+      if (Other.GetIndex() < Index)
+        AddMarks(Marked, Sprite->FFilledKnown ? Sprite->FFilled : Sprite->FillSlots(), Marks, false);
+      else
+        AddMarks(Marked, Sprite->FSlotsInside, Marks, true);
+      for (const TRect& R : Marked)
+        if (Meets(R, Wide)) Taken.push_back(R);
+    }
+    TopUp(Clear, Zone, Marks, Taken);
+  }
+  FFilled = std::move(Clear);
+  FFilledKnown = true;
+  return FFilled;
+}
+
 void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible) {
   const TBrenmoorZone& Zone = *FGameZone;
   const TBrenmoorEngine& Engine = Zone.GetEngine();
@@ -310,32 +371,11 @@ void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(clBlack);
 
-  // The slots whose icons and counts stay on the zone and off the neighbours' names.
-  // Measured once with the counts' font, with the slots they leave.
-  if (FSlotsInsideOf != Zone.GridPointCount()) {
-    FMarks = {Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")};
-    FSlotsInside = SlotsInside(Zone, FMarks);
-    FSlotsInsideOf = Zone.GridPointCount();
-    FNearby.clear();
-    for (const TZone* Other : NearbyZones(Zone, LabelReach))
-      if (const auto* Sprite = dynamic_cast<const TBrenmoorZoneSprite*>(Other->GetZoneSprite())) FNearby.push_back(Sprite);
-  }
-  std::vector<TPoint> Clear = FSlotsInside;
-  std::vector<TRect> Names;
-  const TSlotMarks& Marks = FMarks;
-  const TRect& Bounds = Zone.GetBounds();
-  const TRect Reach{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Bounds.Right) + std::max(CellWidth, Marks.CountWidth)),
-                    Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
-  for (const TBrenmoorZoneSprite* Sprite : FNearby)
-    if (Meets(Sprite->LabelBox(), Reach)) Names.push_back(Sprite->LabelBox());
-  KeepClearOf(Clear, Names, Marks);
-  if (static_cast<int>(Clear.size()) < LeastSlots) {
-    // A zone short of slots takes first those clear of the slots and names around it.
-    std::vector<TRect> Taken = Names;
-    for (const TBrenmoorZoneSprite* Sprite : FNearby)
-      for (const TPoint& P : Sprite->SlotsInsideFound()) Taken.push_back(Marks.Footprint(P));
-    TopUp(Clear, Zone, Marks, Taken);
-  }
+  // The slots whose icons and counts stay on the zone and off the neighbours' names,
+  // measured once with the counts' font.
+  if (FSlotsInsideOf != Zone.GridPointCount())
+    Prepare({Canvas.TextWidth(" 00  "), Canvas.TextHeight(" 00  "), Canvas.TextWidth("[more]")});
+  const std::vector<TPoint>& Clear = FillSlots();
   const int Slots = static_cast<int>(Clear.size());
   const std::int64_t OX = SurfaceOffsetX(), OY = SurfaceOffsetY();
   int Slot = 0;

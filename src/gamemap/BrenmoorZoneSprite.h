@@ -65,14 +65,22 @@ public:
   // names), and the last ones while "[more]" under the last would.
   static void KeepClearOf(std::vector<TPoint>& Slots, const std::vector<TRect>& Labels, const TSlotMarks& Marks);
   // A zone shows at least its factories and a force or two: when fewer than Least slots are
-  // clear, Slots takes those other grid slots of the zone whose marks stay most on it until it
-  // has Least (or all of them), though their marks may reach beyond it; in grid order.
+  // clear, Slots takes those other grid slots of the zone whose marks (icon, count and
+  // "[more]") meet nothing of Taken (the slots and names of the zones around) and stay most on
+  // it, until it has Least or no such slot is left; their marks may reach beyond the zone but
+  // never onto another's marks. In grid order.
   static constexpr int LeastSlots = 3;
-  // Slots whose marks meet nothing of Taken (the slots and names of the zones around) come first.
   static void TopUp(std::vector<TPoint>& Slots, const TZone& Zone, const TSlotMarks& Marks,
                     const std::vector<TRect>& Taken = {}, int Least = LeastSlots);
-  // The slots inside the zone as the last frame found them (SlotsInside; empty before).
-  const std::vector<TPoint>& SlotsInsideFound() const { return FSlotsInside; }
+  // Adds to To the marks of a zone's filled Slots: each icon and count, and "[more]" under the
+  // last one, or under each one when MoreUnderEach (slots of which any may come last).
+  static void AddMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
+                       bool MoreUnderEach);
+  // The slots the zone last filled (or would have: a zone around works them out first when
+  // it needs them), in map coordinates, and the size of the marks they were found for; empty
+  // before either.
+  const std::vector<TPoint>& FilledSlots() const { return FFilled; }
+  const TSlotMarks& FilledMarks() const { return FMarks; }
   // The other zones of Zone's map whose bounds come within Reach of its bounds.
   static std::vector<const TZone*> NearbyZones(const TZone& Zone, std::int32_t Reach);
   // How far a name may reach from its zone's bounds onto others.
@@ -112,6 +120,10 @@ private:
   void DrawBands(TDIBCanvas& DIBCanvas);
   void DrawZoneLabel(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible);
   void DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible);
+  // Finds the slots inside the zone and the sprites around it, for counts of the size Marks.
+  void Prepare(const TSlotMarks& Marks);
+  // The slots this frame fills (kept for the zones around), once prepared.
+  const std::vector<TPoint>& FillSlots();
 
   TBrenmoorZone* FGameZone;
   TRect FLabelBox;
@@ -119,6 +131,9 @@ private:
   std::vector<TPoint> FSlotsInside;
   int FSlotsInsideOf = -1;
   TSlotMarks FMarks;
+  // The slots the zone last filled (or would have), once it has worked them out.
+  std::vector<TPoint> FFilled;
+  bool FFilledKnown = false;
   // The sprites of the zones whose names may reach onto this one.
-  std::vector<const TBrenmoorZoneSprite*> FNearby;
+  std::vector<TBrenmoorZoneSprite*> FNearby;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "StandardScene.h"
 #include "sprites/ImageFiles.h"
 
@@ -23,4 +26,46 @@ TEST(StandardMapPicture, TheGameLayerDrawsOverTheStandardMap) {
   EXPECT_GT(Fire, 100);
   EXPECT_GT(Tiles, 20 * 16 * 20);
   SaveCanvasToPng(Frame, &Scene.Palette, std::string(BRENMOOR_BINARY_DIR) + "/gamemap_standard.png");
+}
+
+// As the game's frames draw the Standard map with units around the small zones, no zone's icons,
+// counts or "[more]" (every slot filled) fall on another zone's, nor on another zone's name;
+// every small zone shows a slot.
+TEST(StandardMapPicture, NoZonesIconsFallOnAnotherZonesIconsOrName) {
+  TStandardScene Scene(1280, 1024);
+  auto Meets = [](const TRect& A, const TRect& B) {
+    return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  };
+  const int Zones = Scene.Engine.GetZoneCount();
+  auto SpriteOf = [&](int I) { return dynamic_cast<const TBrenmoorZoneSprite*>(Scene.Engine.GetZone(I)->GetZoneSprite()); };
+  // The small zones that take slots beyond those wholly inside them, and the zones around.
+  for (const std::string Centre : {"Netherlands", "Sicily", "Narvik", "Mukden", "Osaka", "Portugal", "Thailand"}) {
+    TBrenmoorZone* Zone = nullptr;
+    for (int I = 0; I < Zones; ++I)
+      if (Scene.Engine.GetZone(I)->GetName() == Centre) Zone = Scene.Engine.GetZone(I);
+    ASSERT_NE(Zone, nullptr) << Centre;
+    Scene.Surface.CenterOnZone(Zone);
+    Scene.RenderFrame();
+    ASSERT_NE(SpriteOf(Zone->GetIndex()), nullptr);
+    EXPECT_FALSE(SpriteOf(Zone->GetIndex())->FilledSlots().empty()) << Centre;
+  }
+  std::vector<std::vector<TRect>> Marks(static_cast<std::size_t>(Zones));
+  int Filled = 0;
+  for (int I = 0; I < Zones; ++I) {
+    const TBrenmoorZoneSprite* Sprite = SpriteOf(I);
+    ASSERT_NE(Sprite, nullptr);
+    TBrenmoorZoneSprite::AddMarks(Marks[std::size_t(I)], Sprite->FilledSlots(), Sprite->FilledMarks(), false);
+    Filled += Sprite->FilledSlots().empty() ? 0 : 1;
+  }
+  EXPECT_GT(Filled, Zones / 4);
+  for (int I = 0; I < Zones; ++I)
+    for (int J = 0; J < Zones; ++J) {
+      if (I == J) continue;
+      const std::string Pair = Scene.Engine.GetZone(I)->GetName() + " / " + Scene.Engine.GetZone(J)->GetName();
+      for (const TRect& Mine : Marks[std::size_t(I)]) {
+        EXPECT_FALSE(Meets(Mine, SpriteOf(J)->LabelBox())) << Pair << " name";
+        if (J < I) continue;
+        for (const TRect& Theirs : Marks[std::size_t(J)]) EXPECT_FALSE(Meets(Mine, Theirs)) << Pair;
+      }
+    }
 }

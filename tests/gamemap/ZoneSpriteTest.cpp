@@ -253,7 +253,8 @@ TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) 
     EXPECT_TRUE(std::is_sorted(At.begin(), At.end()));
     EXPECT_LT(At.back(), Grid.size());
   }
-  // A slot whose marks would meet what the zones around have taken comes after the others.
+  // A slot whose marks would meet what the zones around have taken is never taken, not even
+  // to reach three: its icon, its count or a "[more]" under it would fall on another's.
   std::vector<TPoint> One;
   TBrenmoorZoneSprite::TopUp(One, Alba, Marks, {}, 1);
   ASSERT_EQ(One.size(), 1u);
@@ -261,6 +262,20 @@ TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) 
   TBrenmoorZoneSprite::TopUp(Other, Alba, Marks, {Marks.Footprint(One[0])}, 1);
   ASSERT_EQ(Other.size(), 1u);
   EXPECT_NE(Other[0], One[0]);
+  // Only the "[more]" under a slot meeting a taken box (its part right of the icon and count)
+  // rules the slot out as well; with every slot's marks taken, none is left.
+  const TRect Foot = Marks.Footprint(Grid[0]), More = Marks.More(Grid[0]);
+  ASSERT_LT(Foot.Right, More.Right);
+  for (const TRect& Under : {TRect{Foot.Right, More.Top, More.Right, More.Bottom}, Foot}) {
+    std::vector<TPoint> Few;
+    TBrenmoorZoneSprite::TopUp(Few, Alba, Marks, {Under}, Alba.GridPointCount());
+    EXPECT_EQ(std::find(Few.begin(), Few.end(), Grid[0]), Few.end()) << Under.Left << "," << Under.Top;
+  }
+  std::vector<TRect> Everything;
+  TBrenmoorZoneSprite::AddMarks(Everything, Grid, Marks, true);
+  std::vector<TPoint> None;
+  TBrenmoorZoneSprite::TopUp(None, Alba, Marks, Everything);
+  EXPECT_TRUE(None.empty());
   std::vector<TPoint> Enough = {Grid[0], Grid[1], Grid[2]};
   TBrenmoorZoneSprite::TopUp(Enough, Alba, Marks);
   EXPECT_EQ(Enough, (std::vector<TPoint>{Grid[0], Grid[1], Grid[2]}));

@@ -79,8 +79,8 @@ TEST(StandardMap, EveryLandZoneHoldsItsLabelClearOfOtherLabelsAndAClickOnItFinds
   EXPECT_EQ(R.OverlapPairs, 0);
   EXPECT_EQ(R.CentresOnOwnZone, M);
   // The game fills only the slots whose marks stay on their zone and off other zones' names,
-  // and the few slots that a small zone takes beyond those so that it shows at least three.
+  // and the few slots that a small zone takes beyond those, clear of every other zone's marks.
   EXPECT_EQ(R.CoveredByIcons, 0);
-  EXPECT_LE(R.SlotsOverOthers, 10);
+  EXPECT_EQ(R.SlotsOverOthers, 0);
   for (const TLabelFit& F : R.Zones) EXPECT_TRUE(F.CentreOnZone()) << F.Name;
 }

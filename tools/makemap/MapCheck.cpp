@@ -482,8 +482,11 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
   }
   std::vector<std::vector<TPoint>> Inside;
   for (int I = 0; I < Map.ZoneCount(); ++I) Inside.push_back(TSprite::SlotsInside(*Map.GetZone(I), Marks));
+  // Zones short of slots take theirs in map order, as the game's frame draws them: clear of the
+  // slots the zones before filled and of those the zones after may fill inside themselves.
   std::vector<TLabelZone> Zones;
   std::vector<TUnlabelledZone> Seas;
+  std::vector<std::vector<TPoint>> Filled;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
     std::vector<TPoint> Slots = Inside[std::size_t(I)];
@@ -491,11 +494,17 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
     for (int J = 0; J < Map.ZoneCount(); ++J)
       if (J != I) Others.push_back(Names[std::size_t(J)]);
     TSprite::KeepClearOf(Slots, Others, Marks);
-    std::vector<TRect> Taken = Others;
-    for (int J = 0; J < Map.ZoneCount(); ++J)
-      if (J != I)
-        for (const TPoint& P : Inside[std::size_t(J)]) Taken.push_back(Marks.Footprint(P));
-    TSprite::TopUp(Slots, Z, Marks, Taken);
+    if (static_cast<int>(Slots.size()) < TSprite::LeastSlots) {
+      std::vector<TRect> Taken = Others;
+      for (int J = 0; J < Map.ZoneCount(); ++J) {
+        if (J < I)
+          TSprite::AddMarks(Taken, Filled[std::size_t(J)], Marks, false);
+        else if (J > I)
+          TSprite::AddMarks(Taken, Inside[std::size_t(J)], Marks, true);
+      }
+      TSprite::TopUp(Slots, Z, Marks, Taken);
+    }
+    Filled.push_back(Slots);
     if (Z.GetSea()) {
       Seas.push_back({I, Z.GetName(), Z.GetPoints(), std::move(Slots)});
       continue;
