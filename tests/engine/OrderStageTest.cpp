@@ -397,14 +397,15 @@ TEST(OrderStageTest, WithNoIdentifierLeftADivideAloneIsRefused) {
   E.SetImpulse(9);
   const std::string Divide = "6;0;" + CountsText({{utInfantry, 2}}) + ";";
   E.QueueOrder(Divide, "Ann");
-  E.QueueOrder("1;1;0;", "Ann");
+  // Ann moves her army where it stands (its only land neighbour is the enemy's).
+  E.QueueOrder("1;0;0;", "Ann");
   EXPECT_NO_THROW(E.ProcessImpulse());
   EXPECT_EQ(E.GetRefusalLog(), (std::vector<std::string>{"Ann: " + Divide + " refused: " + std::string(OrderRefusalText(R::CannotDivide))}));
   EXPECT_EQ(E.GetUnitByID(0)->GetOrder(), ordMove);
   EXPECT_EQ(E.GetUnitByID(0)->GetCount(utInfantry), 5);
   for (const TUnit* U : E.GetUnits()) EXPECT_LE(U->ID, FieldRange::UnitID.Max);
   ASSERT_FALSE(W.Sink.Records.empty());
-  EXPECT_EQ(W.Sink.Records[0], "3;0;1;1;-1;0;");
+  EXPECT_EQ(W.Sink.Records[0], "3;0;1;0;-1;0;");
   EXPECT_NE(std::find_if(W.Sink.Records.begin(), W.Sink.Records.end(), [](const std::string& R) { return R.rfind("6;", 0) == 0; }),
             W.Sink.Records.end());
 }

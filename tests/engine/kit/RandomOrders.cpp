@@ -39,6 +39,9 @@ bool MayTake(const TUnit* Unit, TOrderType Code) {
   const TOrderSet Set = Unit->CanTakeOrder();
   switch (Code) {
     case ordRenameUnit: return true;
+    // No entry offers the atomic order (the bombs fall with a bomb order of atomic bombers) and
+    // the host skips its record: any unit may carry one now and then.
+    case ordAtomicBomb: return true;
     case ordMerge: return Set.Contains(ordDivide) || Unit->GetKind() == ukAirForce;
     case ordRebaseCarrier: return Set.Contains(ordRebase) && Unit->IsCarrierCapable();
     case ordEmbarkDivide: return Unit->GetKind() == ukNavy && Unit->GetCount(utTransport) > 0 && Unit->GetZone()->GetSea() != 0;
