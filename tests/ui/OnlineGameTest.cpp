@@ -473,37 +473,43 @@ struct THostileClient {
   int Sent = -1;
 };
 
-TEST_F(OnlineGameTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneAndTheGameGoesOn) {
+// A Standard game of three named Name: Germany to Ann (the host), France to Bob, Italy to Cy;
+// returns with both games running and their clocks ticking at once.
+struct OnlineGameOfThreeTest : OnlineGameTest {
+  void StartGameOfThree(THostileClient& Cy, const std::string& Name) {
+    Ann.Main().lobby().btnVexilNewGameClick();
+    Choose(*Ann.Find<QListWidget>("lbScenarios"), "Standard.brmscen");
+    Ann.Find<QSpinBox>("spinPlayers")->setValue(3);
+    Prompter.AnswerText(Name);
+    ClickControl(Ann.Find<TColorButton>("btnOkNewGame"));
+    const std::string Room = "~" + Name + ";Standard.brmscen;4";
+    ASSERT_TRUE(Ann.InRoom(Room, 1));
+    ASSERT_TRUE(RunUntil([&] { return HasRoom(Bob, Room); }));
+    auto& Assign = *dynamic_cast<TfrmAssignPlayers*>(Ann.Forms->Form("frmAssignPlayers"));
+    const auto Armed = WhenModal([&](QDialog&) {
+      auto& Powers = *Assign.findChild<QTreeWidget*>("lvMajorPowers");
+      auto& Players = *Assign.findChild<QListWidget*>("lbPlayers");
+      for (auto [Power, Player] : {std::pair{"Germany", "ann"}, std::pair{"France", "bob"}, std::pair{"Italy", "cy"}}) {
+        Choose(Powers, Power);
+        Choose(Players, Player);
+        ClickControl(Assign.findChild<TColorButton*>("btnLeftArrow"));
+      }
+      ClickControl(Assign.findChild<TColorButton*>("btnProceed"));
+    });
+    Bob.Join(Room);
+    ASSERT_TRUE(Bob.InRoom(Room, 2));
+    Cy.C->JoinSubject(Room);
+    ASSERT_TRUE(RunUntil([&] { return Ann.Main().rte().GetActive() && Bob.Main().rte().GetActive() && Cy.Due == 0; }, 30000));
+    for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);  }
+};
+
+TEST_F(OnlineGameOfThreeTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneAndTheGameGoesOn) {
   const TStandardFolder Data(500);
   const TCurrentFolder In(Data.Folder());
   Meet();
   THostileClient Cy(Server.Port());
   ASSERT_TRUE(Cy.LogIn("cy"));
-  // A Standard game of three: Germany to Ann (the host), France to Bob, Italy to Cy.
-  Ann.Main().lobby().btnVexilNewGameClick();
-  Choose(*Ann.Find<QListWidget>("lbScenarios"), "Standard.brmscen");
-  Ann.Find<QSpinBox>("spinPlayers")->setValue(3);
-  Prompter.AnswerText("Three Way");
-  ClickControl(Ann.Find<TColorButton>("btnOkNewGame"));
-  const std::string Room = "~Three Way;Standard.brmscen;4";
-  ASSERT_TRUE(Ann.InRoom(Room, 1));
-  ASSERT_TRUE(RunUntil([&] { return HasRoom(Bob, Room); }));
-  auto& Assign = *dynamic_cast<TfrmAssignPlayers*>(Ann.Forms->Form("frmAssignPlayers"));
-  const auto Armed = WhenModal([&](QDialog&) {
-    auto& Powers = *Assign.findChild<QTreeWidget*>("lvMajorPowers");
-    auto& Players = *Assign.findChild<QListWidget*>("lbPlayers");
-    for (auto [Power, Player] : {std::pair{"Germany", "ann"}, std::pair{"France", "bob"}, std::pair{"Italy", "cy"}}) {
-      Choose(Powers, Power);
-      Choose(Players, Player);
-      ClickControl(Assign.findChild<TColorButton*>("btnLeftArrow"));
-    }
-    ClickControl(Assign.findChild<TColorButton*>("btnProceed"));
-  });
-  Bob.Join(Room);
-  ASSERT_TRUE(Bob.InRoom(Room, 2));
-  Cy.C->JoinSubject(Room);
-  ASSERT_TRUE(RunUntil([&] { return Ann.Main().rte().GetActive() && Bob.Main().rte().GetActive() && Cy.Due == 0; }, 30000));
-  for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);
+  ASSERT_NO_FATAL_FAILURE(StartGameOfThree(Cy, "Three Way"));
   TBrenmoorEngine& A = Ann.Main().brm();
   TBrenmoorEngine& B = Bob.Main().brm();
   ASSERT_EQ(B.FindNation("Italy")->GetPlayerName(), "cy");
@@ -625,36 +631,13 @@ TEST_F(OnlineGameTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneA
 // A seat that sends orders beyond what an impulse's message may hold raises no window on the
 // host: the host logs it and tells it in its news, collects none of those orders, and both
 // games go on in step.
-TEST_F(OnlineGameTest, AHostileSeatsOversizedOrdersRaiseNoDialogAndTheGamesGoOnInStep) {
+TEST_F(OnlineGameOfThreeTest, AHostileSeatsOversizedOrdersRaiseNoDialogAndTheGamesGoOnInStep) {
   const TStandardFolder Data(500);
   const TCurrentFolder In(Data.Folder());
   Meet();
   THostileClient Cy(Server.Port());
   ASSERT_TRUE(Cy.LogIn("cy"));
-  Ann.Main().lobby().btnVexilNewGameClick();
-  Choose(*Ann.Find<QListWidget>("lbScenarios"), "Standard.brmscen");
-  Ann.Find<QSpinBox>("spinPlayers")->setValue(3);
-  Prompter.AnswerText("Big Orders");
-  ClickControl(Ann.Find<TColorButton>("btnOkNewGame"));
-  const std::string Room = "~Big Orders;Standard.brmscen;4";
-  ASSERT_TRUE(Ann.InRoom(Room, 1));
-  ASSERT_TRUE(RunUntil([&] { return HasRoom(Bob, Room); }));
-  auto& Assign = *dynamic_cast<TfrmAssignPlayers*>(Ann.Forms->Form("frmAssignPlayers"));
-  const auto Armed = WhenModal([&](QDialog&) {
-    auto& Powers = *Assign.findChild<QTreeWidget*>("lvMajorPowers");
-    auto& Players = *Assign.findChild<QListWidget*>("lbPlayers");
-    for (auto [Power, Player] : {std::pair{"Germany", "ann"}, std::pair{"France", "bob"}, std::pair{"Italy", "cy"}}) {
-      Choose(Powers, Power);
-      Choose(Players, Player);
-      ClickControl(Assign.findChild<TColorButton*>("btnLeftArrow"));
-    }
-    ClickControl(Assign.findChild<TColorButton*>("btnProceed"));
-  });
-  Bob.Join(Room);
-  ASSERT_TRUE(Bob.InRoom(Room, 2));
-  Cy.C->JoinSubject(Room);
-  ASSERT_TRUE(RunUntil([&] { return Ann.Main().rte().GetActive() && Bob.Main().rte().GetActive() && Cy.Due == 0; }, 30000));
-  for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);
+  ASSERT_NO_FATAL_FAILURE(StartGameOfThree(Cy, "Big Orders"));
   const std::size_t Asked = Prompter.Prompts().size();
   auto& News = *dynamic_cast<TfrmNews*>(Ann.Forms->Form("frmNews"))->News();
   const auto Told = [&](const std::string& Words) {
