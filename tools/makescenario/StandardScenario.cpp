@@ -468,7 +468,11 @@ const TEventEntry Events[] = {
 // ---------------------------------------------------------------------------------------------
 // Victory conditions, tested after every impulse in this order. Kinds: 0 the nation's world
 // domination reaches the target percent, 1 the alliance's, 2 the nation's falls to it, 3 the
-// alliance's, 4 the nation still exists at the target (a date, turned into an impulse).
+// alliance's, 4 the nation still exists at the target (a date, turned into an impulse). A
+// winner must still be in the game, and a condition that reduces a nation or an alliance is met
+// only for a winner at war with it that holds some of its land: the fall of Germany goes to the
+// Allies when one of them took part, else to the USSR when it fought on its own; the fall of
+// Japan to the United States when it took part, else to the Allies.
 
 struct TVictoryEntry {
   const char* Winner;
@@ -483,9 +487,11 @@ const TVictoryEntry Victories[] = {
     {"Axis", false, 1, "Axis", 55},
     {"Allies", false, 3, "Axis", 2},
     {"Germany", true, 0, "Germany", 40},
+    {"Allies", false, 2, "Germany", 3},
     {"USSR", true, 2, "Germany", 3},
     {"Japan", true, 0, "Japan", 30},
     {"United States", true, 2, "Japan", 1},
+    {"Allies", false, 2, "Japan", 1},
     {"United Kingdom", true, 4, "United Kingdom", 0, 1945, 9, 2},
 };
 
