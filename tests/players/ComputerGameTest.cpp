@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "ComputerGame.h"
+#include "foundation/CurrentFolder.h"
 #include "foundation/FileText.h"
+#include "sprites/MapSet.h"
 #include "support/ScratchFolder.h"
 
 namespace players_test {
@@ -95,6 +97,21 @@ TEST(ComputerGame, APowerWhoseScriptNeverEndsLosesItsTurnsAndTheGameGoesOn) {
   EXPECT_EQ(Game.Reports[0].Nation, E.GetNation(2));
   for (int N : {0, 1, 3, 4, 5, 6}) EXPECT_GT(Game.OrdersByPower[static_cast<std::size_t>(N)].size(), 0u) << N;
   EXPECT_TRUE(Game.OrdersByPower[2].empty());
+}
+
+// The headless world has the map's size as the game reads it, from the headers of the map
+// set's bitmaps: the storms' paths and the reinforcements' distances depend on it.
+TEST(ComputerGame, TheStandardWorldHasTheSizeOfItsBitmaps) {
+  const TCurrentFolder In(ProgramFolder);
+  TComputerGame Game(1939, false, StandardWorld());
+  TZoneMap GameMap;
+  LoadZoneMapFromFile(GameMap, "Standard.brmmap");
+  const TMapExtent Extent = Game.Host().Map.GetExtent();
+  EXPECT_EQ(Extent, GameMap.GetExtent());
+  // The places of the elements alone would end short of the last tiles' edges.
+  const TMapSet Elements = TMapSet::Parse(ProgramFile("Standard.brmmap"), "Standard.brmmap");
+  EXPECT_GT(Extent.Width, Elements.GetExtent().Width);
+  EXPECT_GT(Extent.Height, Elements.GetExtent().Height);
 }
 
 // The Standard world: every major power plays the default script until the scenario names a

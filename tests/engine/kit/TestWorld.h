@@ -117,7 +117,7 @@ public:
 };
 
 // A map loaded and no scenario read yet (LoadScenario reads one): MapName is the name the map's
-// errors give.
+// errors give. The headers of the bitmaps the map names are read for its size.
 struct TMapOnly {
   std::string MapText = SmallMapText;
   std::string MapName = "world.map";
@@ -131,7 +131,11 @@ public:
     Map.OnCreateZone = [this](TZoneMap* Sender, std::unique_ptr<TZone>& AZone, const std::string& S) {
       AZone = FEngine.CreateZone(*Sender, S);
     };
-    LoadZoneMap(Map, TMapSet::Parse(MapOnly.MapText, MapOnly.MapName));
+    // The map's size comes from its bitmaps' headers, as the game reads them (relative names
+    // against the current folder); the kit's own maps have none and keep the size 0 x 0.
+    TMapSet Set = TMapSet::Parse(MapOnly.MapText, MapOnly.MapName);
+    Set.ReadBitmapHeaders();
+    LoadZoneMap(Map, Set);
     FEngine.SetZoneMap(&Map);
     FEngine.SetChangeSink(&Sink);
     FEngine.SetRandomSeed(1940);
