@@ -8,8 +8,8 @@
 //   year (of the last date), fallenwinner (1 when the winner, or every member of a winning
 //   alliance, had fallen), credited (for a win by reducing a power: 1 when a living winner, or
 //   a member of the winning alliance, is at war with the reduced power and holds some of its
-//   land; "-" for other wins), poland (who took Poland, at which impulse and in which year, or
-//   "-"), warsaw (its owner at impulses 60, 120 and 240 and at the end, "-" for a game that
+//   land; "-" for other wins), poland and china (who took the nation, at which impulse and in
+//   which year, or "-"), warsaw (its owner at impulses 60, 120 and 240 and at the end, "-" for a game that
 //   ended before), falls (the great powers that fell, to whom and when), wars (every pair of
 //   great powers at war, with the impulse it began; pairs of the same alliance at the start
 //   included).
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ComputerGame.h"
+#include "foundation/CurrentFolder.h"
 #include "foundation/DateUtils.h"
 #include "foundation/FileText.h"
 
@@ -153,11 +154,12 @@ void PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
   TBrenmoorEngine& E = Game.Host().Engine();
   const int Majors = std::min(E.GetMajorCount(), 7);
   for (int N = 0; N < Majors; ++N) E.GetNation(N)->SetAIScript(O.Script.string());
-  std::string Falls, Poland = "-";
+  std::string Falls, Poland = "-", China = "-";
   E.OnConquerNation = [&](TBrenmoorEngine* Sender, TNation* Fallen, TNation* Victor) {
     const std::string By = Victor ? Victor->GetName() : std::string("?");
     const std::string When = std::to_string(Sender->GetImpulse()) + "@" + std::to_string(DecodeDate(Sender->GetDate()).Year);
     if (Fallen->GetName() == "Poland") Poland = By + "@" + When;
+    if (Fallen->GetName() == "China") China = By + "@" + When;
     if (Fallen->GetMajorPower()) Falls += (Falls.empty() ? "" : ";") + Fallen->GetName() + ">" + By + "@" + When;
   };
   const TBrenmoorZone* Warsaw = E.FindZoneByName("Warsaw");
@@ -192,9 +194,9 @@ void PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
   for (const auto& [Pair, Impulse] : WarsBegun)
     Wars += (Wars.empty() ? "" : ";") + E.GetNation(Pair.first)->GetName() + "-" + E.GetNation(Pair.second)->GetName() + "@" +
             std::to_string(Impulse);
-  std::printf("seed=%llu|winner=%s|how=%s|end=%d|year=%d|fallenwinner=%d|credited=%s|poland=%s|warsaw=%s,%s,%s,%s|falls=%s|wars=%s%s\n",
+  std::printf("seed=%llu|winner=%s|how=%s|end=%d|year=%d|fallenwinner=%d|credited=%s|poland=%s|china=%s|warsaw=%s,%s,%s,%s|falls=%s|wars=%s%s\n",
               static_cast<unsigned long long>(Seed), Winner.empty() ? "none" : Winner.c_str(), F.How.c_str(), Last,
-              DecodeDate(E.GetDate()).Year, F.Fallen ? 1 : 0, F.Credited.c_str(), Poland.c_str(), WarsawAt[0].c_str(),
+              DecodeDate(E.GetDate()).Year, F.Fallen ? 1 : 0, F.Credited.c_str(), Poland.c_str(), China.c_str(), WarsawAt[0].c_str(),
               WarsawAt[1].c_str(), WarsawAt[2].c_str(), OwnerName(Warsaw).c_str(), Falls.c_str(), Wars.c_str(),
               Fault.empty() ? "" : ("|fault=" + Fault).c_str());
   std::fflush(stdout);
@@ -205,6 +207,8 @@ void PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
 int main(int Argc, char** Argv) {
   const TOptions O = ReadOptions(Argc, Argv);
   const TWorldText World = ReadWorld(O);
+  // The map set names its bitmaps relative to the program folder, as the game reads them.
+  const TCurrentFolder In(O.Folder);
   for (int S = 0; S < O.Seeds; ++S) PlayGame(O, World, O.FirstSeed + static_cast<std::uint64_t>(S));
   return 0;
 }
