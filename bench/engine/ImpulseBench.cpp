@@ -231,7 +231,7 @@ bool PlayStandard(int Warm, int Impulses) {
     return false;
   }
   const TCurrentFolder In(Folder);
-  players_test::TComputerGame Game(1939, true, {Scenario, Map, "Standard.brmscen"});
+  players_test::TComputerGame Game(1939, true, {Scenario, Map, "Standard.brmscen", "Standard.brmmap"});
   // The sizes the readers' limits are set against: the host's "ORDERS|" message of an impulse
   // (every computer player's orders are the host's own), the "CHANGES|" message, the longest
   // "#"-list of a change record and, at the end, the saved game.

@@ -84,7 +84,7 @@ void ImpulseStretch(benchmark::State& State, bool WithBrain) {
   auto Start = [WithBrain] {
     auto Game = GameUnderWay();
     if (!WithBrain)
-      for (int N = 0; N < 7; ++N) Game->Host().N(N)->SetComputerPlayer(false);
+      for (int N = 0; N < 7; ++N) Game->Host().Engine().GetNation(N)->SetComputerPlayer(false);
     return Game;
   };
   auto Game = Start();

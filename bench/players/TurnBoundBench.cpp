@@ -25,25 +25,11 @@ namespace {
 using players_test::TComputerGame;
 using players_test::TWorldText;
 
-std::string ReadText(const std::filesystem::path& File) {
-  std::string Text;
-  if (ReadFileText(File.string(), Text) != ftRead) throw std::runtime_error("cannot read " + File.string());
-  return Text;
-}
-
 // The Standard scenario and its map set from the program folder, which becomes the current one.
 const TWorldText& StandardWorld() {
   static const TWorldText World = [] {
     std::filesystem::current_path(BRENMOOR_PROGRAM_DIR);
-    TWorldText W;
-    W.Scenario = ReadText("Standard.brmscen");
-    W.ScenarioFile = "Standard.brmscen";
-    std::stringstream Lines(W.Scenario);
-    for (std::string Line; std::getline(Lines, Line);) {
-      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-      if (Line.rfind("MapSet=", 0) == 0) W.Map = ReadText(Line.substr(7));
-    }
-    return W;
+    return ReadWorldText(BRENMOOR_PROGRAM_DIR, "Standard.brmscen");
   }();
   return World;
 }

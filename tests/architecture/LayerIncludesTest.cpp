@@ -43,6 +43,9 @@ const std::vector<TLayer> Layers = {
     // The screens' rules without Qt (order entry, panels, set-up, log-in, lobby, the game's
     // start and the online session): above the core and the map, below the windows.
     {"screens", "src/screens", false, {}},
+    // The headless game: all-computer games on the rules, the players and the game's start,
+    // without windows, for the tournament and the tests.
+    {"headless", "src/headless", false, {}},
     {"sound", "src/sound", false, {}},
     // ---- Qt from here up.
     {"platform", "src/platform", true, {}},
@@ -64,7 +67,7 @@ struct TLimit {
 const std::vector<TLimit> Limits = {
     // The engine links the zone map (zones, links, the map-set reader) and the storms' kinds;
     // the sprite surface, the sprites and the canvas draw for the windows.
-    {{"lobby", "engine", "script", "players"},
+    {{"lobby", "engine", "script", "players", "headless"},
      "sprites",
      {"sprites/ZoneMap.h", "sprites/MapSet.h", "sprites/StormType.h"},
      "of the sprites the game's core sees only the zone map; the sprite surface and its drawing belong to the windows"},

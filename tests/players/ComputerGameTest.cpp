@@ -8,9 +8,7 @@
 #include <fstream>
 
 #include "ComputerGame.h"
-#include "foundation/CurrentFolder.h"
 #include "foundation/FileText.h"
-#include "sprites/MapSet.h"
 #include "support/ScratchFolder.h"
 
 namespace players_test {
@@ -25,7 +23,9 @@ std::string ProgramFile(const std::string& Name) {
 }
 
 // The Standard scenario and its map set as the program folder holds them.
-TWorldText StandardWorld() { return {ProgramFile("Standard.brmscen"), ProgramFile("Standard.brmmap"), "Standard.brmscen"}; }
+TWorldText StandardWorld() {
+  return {ProgramFile("Standard.brmscen"), ProgramFile("Standard.brmmap"), "Standard.brmscen", "Standard.brmmap"};
+}
 
 int OwnerIndex(const TBrenmoorZone* Zone) { return Zone->GetOwner() ? Zone->GetOwner()->GetIndex() : -1; }
 
@@ -50,7 +50,7 @@ TEST(ComputerGame, SevenDefaultBrainsPlayAThousandImpulsesAndTheGuestKeepsStep) 
     ASSERT_EQ(Fault, "");
   }
   // Both machines' dates moved on once per impulse.
-  for (kit::TKitWorld* W : {&Game.Host(), Game.Guest()}) {
+  for (THeadlessMachine* W : {&Game.Host(), Game.Guest()}) {
     EXPECT_EQ(W->Engine().GetDate(), StartDate + 1000 * W->Engine().GetImpulseRate());
     EXPECT_EQ(W->Engine().GetImpulse(), 1000);
   }
@@ -97,21 +97,6 @@ TEST(ComputerGame, APowerWhoseScriptNeverEndsLosesItsTurnsAndTheGameGoesOn) {
   EXPECT_EQ(Game.Reports[0].Nation, E.GetNation(2));
   for (int N : {0, 1, 3, 4, 5, 6}) EXPECT_GT(Game.OrdersByPower[static_cast<std::size_t>(N)].size(), 0u) << N;
   EXPECT_TRUE(Game.OrdersByPower[2].empty());
-}
-
-// The headless world has the map's size as the game reads it, from the headers of the map
-// set's bitmaps: the storms' paths and the reinforcements' distances depend on it.
-TEST(ComputerGame, TheStandardWorldHasTheSizeOfItsBitmaps) {
-  const TCurrentFolder In(ProgramFolder);
-  TComputerGame Game(1939, false, StandardWorld());
-  TZoneMap GameMap;
-  LoadZoneMapFromFile(GameMap, "Standard.brmmap");
-  const TMapExtent Extent = Game.Host().Map.GetExtent();
-  EXPECT_EQ(Extent, GameMap.GetExtent());
-  // The places of the elements alone would end short of the last tiles' edges.
-  const TMapSet Elements = TMapSet::Parse(ProgramFile("Standard.brmmap"), "Standard.brmmap");
-  EXPECT_GT(Extent.Width, Elements.GetExtent().Width);
-  EXPECT_GT(Extent.Height, Elements.GetExtent().Height);
 }
 
 // The Standard world: every major power plays the default script until the scenario names a

@@ -1,47 +1,11 @@
 // brenmoor_tournament: seeded games of computer players only, headless, on a scenario of the
 // program folder, with a script per major power; a table per game and a summary at the end.
-// It is how a script is tried against another before it is given to players.
-//
-//   brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]
-//                       [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]
-//                       [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]
-//                       [--trace-wars] [--paired] [--print]
-//
-// --script is the script of every major power (the program folder's "Default.brmai" unless
-// given). With --versus the game is a match: in games of even seed the powers named by --side
-// (a ","-list, "Germany,Italy,Japan" unless given) play --script and the others --versus; in
-// games of odd seed the other way round. A game ends when the scenario names a winner or after
-// --impulses impulses (1000 unless given). --guest replays every game on a second machine and
-// checks that both stay the same game. --slow lists every turn of a script that took longer than
-// MS milliseconds. --trace-wars lists every relation that falls to war with the two change
-// records before it, which tell what brought it. --print shows the lines the scripts Print, as
-// the script output window would ("player:impulse:text"); like the tables of single games, not
-// with --jobs.
-//
-// Per game and power the table gives the orders by kind, the units built by type, the armies
-// that embarked and the landings on enemy shores (disembarking into a zone that was not the
-// power's or an ally's at the start of the impulse), the research levels reached and the
-// script's errors; the summary adds them up per power over all games, and with --versus sums
-// each script's industry share and counts the games each script and each side led.
-//
-// Every run ends with the match: how the games ended, which great powers fell (their capital
-// taken, or reduced to the share that a conquest condition of the scenario asks), how many pairs
-// of great powers were at war at impulses 60, 120 and 240 (averaged over the games that got
-// there), in how many games each unit type was built, the turn time, and with --versus the
-// games each script led on industry with a 95 % interval (Wilson) of the --versus script's
-// share of the games decided, and the verdict: better or worse when the interval lies wholly
-// above or below one half, else no clear difference.
-//
-// --variants plays --script against each of the files that follow it (up to the next option),
-// one match each over the same seeds, and prints the match's line per variant: how to tell
-// whether a change of a script is better. --paired plays each seed twice, each script taking the
-// side once, so that what a seed's dice give a side weighs the same for both scripts (with one
-// game a seed, a set of seeds in which the side leads more often in games of odd seed favours
-// the script that plays it there). --jobs N plays the games in N worker processes; the tables of
-// single games are then left out (also with --paired) and the run prints the matches only.
+// It is how a script is tried against another before it is given to players. HelpText below
+// tells the options and every table's columns, as --help prints them.
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,18 +19,17 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ComputerGame.h"
 #include "engine/ChangeCodes.h"
 #include "engine/UpkeepRules.h"
+#include "foundation/CurrentFolder.h"
 #include "foundation/FileText.h"
+#include "headless/ComputerGame.h"
 
 namespace {
-
-using players_test::TComputerGame;
-using players_test::TWorldText;
 
 struct TOptions {
   std::filesystem::path Folder;
@@ -80,7 +43,10 @@ struct TOptions {
   int Jobs = 1;
   // Each seed played twice, the side taken by each script in turn.
   bool Paired = false;
+  // --variants: the candidates played again on fresh seeds before they are called better.
+  bool Recheck = false;
   std::set<std::string> Side{"Germany", "Italy", "Japan"};
+  bool SideGiven = false;
   bool Guest = false;
   bool Quiet = false;
   // Every declaration of war between great powers or by a minor nation, with the records before it.
@@ -251,8 +217,94 @@ private:
 constexpr const char* UsageText =
     "usage: brenmoor_tournament [--folder DIR] [--scenario FILE] [--seeds N] [--first-seed S]\n"
     "                           [--impulses N] [--script FILE] [--versus FILE] [--side NAMES]\n"
-    "                           [--variants FILE...] [--jobs N] [--guest] [--quiet] [--slow MS]\n"
-    "                           [--trace-wars] [--paired] [--print]\n";
+    "                           [--variants FILE... [--recheck]] [--jobs N] [--guest] [--quiet]\n"
+    "                           [--slow MS] [--trace-wars] [--paired] [--print] [--help]\n";
+
+constexpr const char* HelpText =
+    "\n"
+    "Plays seeded games of computer players only, headless, on a scenario of the program folder\n"
+    "(or --folder), each major power playing a script, and tells how they went.\n"
+    "\n"
+    "Options:\n"
+    "  --folder DIR      the folder of the scenario, its map set and bitmaps (the program's own)\n"
+    "  --scenario FILE   the scenario in that folder (Standard.brmscen)\n"
+    "  --seeds N         games to play (20), of seeds --first-seed (1) onwards\n"
+    "  --impulses N      a game ends when the scenario names a winner or after N impulses (1000)\n"
+    "  --script FILE     the script of every major power (the folder's Default.brmai)\n"
+    "  --versus FILE     a match: in games of even seed the powers of --side play --script and\n"
+    "                    the others --versus; in games of odd seed the other way round\n"
+    "  --side NAMES      great powers of the scenario, joined by \",\" (Germany,Italy,Japan)\n"
+    "  --paired          each seed twice, each script taking the side once, so that what a seed's\n"
+    "                    dice give the side weighs the same for both scripts\n"
+    "  --variants FILE.. --script against each file (up to the next option), a match each over\n"
+    "                    the same seeds; a variant that leads clearly is a candidate\n"
+    "  --recheck         with --variants: every candidate is played again on as many fresh seeds\n"
+    "                    (those after the first set) and called better only if it leads there too\n"
+    "  --jobs N          games in N worker processes, which print no tables of single games;\n"
+    "                    with --jobs, --paired or --variants the run ends with the matches alone\n"
+    "                    (no summary)\n"
+    "  --guest           every game replayed on a second machine, which must stay the same game\n"
+    "  --quiet           leaves out what the players would be told of their scripts' errors\n"
+    "  --slow MS         lists every turn of a script that took longer than MS milliseconds\n"
+    "  --trace-wars      lists every pair of nations that falls to war, however it came: by a\n"
+    "                    change record (with the two records before it, which tell what brought\n"
+    "                    it) or by a power joining an alliance (which makes no record)\n"
+    "  --print           the lines the scripts Print, as \"player:impulse:text\"\n"
+    "  A script file that cannot be read, an unknown option or side name stop the run (exit 2).\n"
+    "  Traces, printed lines and the tables of single games come only without --jobs.\n"
+    "\n"
+    "A game's table, one line per great power:\n"
+    "  power, script     the power and the script that played it\n"
+    "  share             its share of the world's industry at the end (its domination)\n"
+    "  alive             whether it still stood at the end\n"
+    "  spent             its research spending, in per cent of its income\n"
+    "  research levels   the level reached in each research group\n"
+    "  units             the units it had at the end\n"
+    "  losses            the units it lost (each a point taken off its score)\n"
+    "  first ms          its first turn (which compiles the script), in milliseconds\n"
+    "  turn ms, max ms   its other turns: on average and the slowest\n"
+    "  and under it: its orders by kind, the units it built by type, its armies that embarked and\n"
+    "  its landings on enemy shores (disembarking into a zone that was not its own or an ally's\n"
+    "  at the start of the impulse), and the errors of its script.\n"
+    "\n"
+    "The summary (without --jobs, --paired or --variants) adds these up per power over all games;\n"
+    "with --versus it sums each script's industry share and counts the games each script and each\n"
+    "side led. Besides: the games the side (--side) led on industry; those in which the units\n"
+    "stayed within three times their number at the start; the turn times (the first turn apart);\n"
+    "the most bytes of texts and arrays and the most orders of one turn, and the script steps of a\n"
+    "turn, each against its budget; the order kinds given in every game and in some only.\n"
+    "\n"
+    "A match (every run ends with one, per variant with --variants):\n"
+    "  winners, how      who won and by which condition (domination, conquest, time)\n"
+    "  ending impulse    the first, the median and the last impulse of a game that was won\n"
+    "  great powers fallen  per power the games in which it fell (its capital taken, or reduced\n"
+    "                    to the share a conquest condition asks) and the median impulse of it\n"
+    "  pairs at war      the pairs of living great powers at war at impulses 60, 120 and 240,\n"
+    "                    averaged over the games that got there\n"
+    "  unit types        in how many games each unit type was built (by any power)\n"
+    "  ahead on industry (with a second script) the games in which each script's powers together\n"
+    "                    held more of the world's industry at the end, and the even ones; the\n"
+    "                    second script's share of the games decided with its 95 % interval\n"
+    "                    (Wilson); better or worse when the interval lies wholly above or below\n"
+    "                    one half, else no clear difference (with --variants: candidate, below)\n"
+    "  turn of a power   the mean and the slowest turn of a script; the script errors; the games\n"
+    "                    that a fault stopped\n"
+    "\n"
+    "The variants table, one line per variant:\n"
+    "  ahead, behind, even  the games the variant's powers led, trailed and tied on industry\n"
+    "  share             the variant's share of the games decided (ahead / (ahead + behind))\n"
+    "  95% interval      the Wilson interval of that share\n"
+    "  verdict           candidate: the interval lies wholly above one half on these seeds;\n"
+    "                    worse: wholly below; no clear difference: neither. With --recheck a\n"
+    "                    candidate is \"better\" when its interval on the fresh seeds lies wholly\n"
+    "                    above one half too, else \"not confirmed\"\n"
+    "  recheck           (with --recheck) the candidate's share and interval on the fresh seeds\n"
+    "  war60, war120, war240  pairs of great powers at war at those impulses (as in the match;\n"
+    "                    -1: no game got there)\n"
+    "  Germany           the games in which Germany fell\n"
+    "Each variant is a test of its own: of many variants that are no better, about one in forty\n"
+    "shows as a candidate by chance. A candidate is a change worth a second look on fresh seeds,\n"
+    "not yet a better script.\n";
 
 // A whole number of an option, at least Least; anything else stops with the option named.
 template <class TNumber>
@@ -264,10 +316,12 @@ TNumber NumberOf(const std::string& Option, const std::string& Text, TNumber Lea
   return Value;
 }
 
-std::string ReadText(const std::filesystem::path& File) {
+// A script file of an option that is not there or cannot be read stops the run.
+void RequireScript(const std::string& Option, const std::filesystem::path& File) {
   std::string Text;
-  if (ReadFileText(File.string(), Text) != ftRead) Fail("cannot read " + File.string());
-  return Text;
+  std::error_code Error;
+  if (!std::filesystem::is_regular_file(File, Error) || ReadFileText(File.string(), Text) != ftRead)
+    Fail(Option + ": cannot read the script " + File.string());
 }
 
 TOptions ReadOptions(int Argc, char** Argv) {
@@ -297,12 +351,15 @@ TOptions ReadOptions(int Argc, char** Argv) {
     else if (A == "--trace-wars") O.TraceWars = true;
     else if (A == "--print") O.PrintLines = true;
     else if (A == "--paired") O.Paired = true;
+    else if (A == "--recheck") O.Recheck = true;
     else if (A == "--side") {
       O.Side.clear();
+      O.SideGiven = true;
       std::stringstream S(Value());
       for (std::string Name; std::getline(S, Name, ',');) O.Side.insert(Name);
     } else if (A == "--help") {
       std::fputs(UsageText, stdout);
+      std::fputs(HelpText, stdout);
       std::exit(0);
     } else {
       std::fputs(UsageText, stderr);
@@ -315,22 +372,14 @@ TOptions ReadOptions(int Argc, char** Argv) {
   if (!O.Versus.empty()) O.Versus = std::filesystem::absolute(O.Versus);
   for (std::filesystem::path& V : O.Variants) V = std::filesystem::absolute(V);
   if (!O.Variants.empty() && !O.Versus.empty()) Fail("--variants and --versus do not go together");
+  if (O.Recheck && O.Variants.empty()) Fail("--recheck goes with --variants");
+  // A script that cannot be read would be replaced by the built-in default in every game, and
+  // the run would compare the default with itself under the file's name.
+  RequireScript("--script", O.Script);
+  if (!O.Versus.empty()) RequireScript("--versus", O.Versus);
+  for (const std::filesystem::path& V : O.Variants) RequireScript("--variants", V);
   if (O.Seeds < 1 || O.Impulses < 1) Fail("--seeds and --impulses must be above 0");
   return O;
-}
-
-// The scenario and the map set it names, from the folder.
-TWorldText ReadWorld(const TOptions& O) {
-  TWorldText W;
-  W.Scenario = ReadText(O.Folder / O.Scenario);
-  W.ScenarioFile = O.Scenario;
-  std::stringstream Lines(W.Scenario);
-  for (std::string Line; std::getline(Lines, Line);) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    if (Line.rfind("MapSet=", 0) == 0) W.Map = ReadText(O.Folder / Line.substr(7));
-  }
-  if (W.Map.empty()) Fail(O.Scenario + " names no map set");
-  return W;
 }
 
 std::set<int> Common(const std::set<int>& A, const std::set<int>& B) {
@@ -429,20 +478,65 @@ struct TGameResult {
   int VersusShare = 0;
 };
 
-// Each relation of the impulse that fell to war, with the two records before it: what the
-// rules did that brought it (an invasion's arrival, a diplomatic report, a bombing), or else the
-// drift of relations towards a friend's.
-void TraceWars(const TBrenmoorEngine& E, int Impulse, const std::vector<std::string>& Records) {
-  for (std::size_t I = 0; I < Records.size(); ++I) {
-    const std::vector<std::string> F = RecordFields(Records[I]);
-    if (FieldNumber(F, 0) != chRelation || FieldNumber(F, 3, 0) != -100) continue;
-    const TNation* A = E.GetNation(FieldNumber(F, 1));
-    const TNation* B = E.GetNation(FieldNumber(F, 2));
-    std::printf("  impulse %d (%s): %s at war with %s; before: %s | %s\n", Impulse, LongDateToStr(E.GetDate()).c_str(),
-                A ? A->GetName().c_str() : "?", B ? B->GetName().c_str() : "?", I >= 2 ? Records[I - 2].c_str() : "",
-                I >= 1 ? Records[I - 1].c_str() : "");
+// Every pair of living nations that falls to war in an impulse, however it came: the relations
+// and alliances are taken before the impulse and held against those after it (the upkeep
+// included, where a power that joins an alliance goes to war with the other alliances' members
+// and no record tells it). A war that a change record brought is told with the two records
+// before that record: what the rules did (an invasion's arrival, a diplomatic report, a
+// bombing), or else the drift of relations towards a friend's.
+class TWarTrace {
+public:
+  void Before(const TBrenmoorEngine& E) {
+    const int Count = E.GetNationCount();
+    FAtWar.assign(static_cast<std::size_t>(Count) * static_cast<std::size_t>(Count), false);
+    FAlliance.clear();
+    for (int A = 0; A < Count; ++A) {
+      FAlliance.push_back(E.GetNation(A)->GetAlliance());
+      for (int B = A + 1; B < Count; ++B) FAtWar[Slot(A, B, Count)] = AtWar(E, A, B);
+    }
   }
-}
+
+  void After(const TBrenmoorEngine& E, int Impulse, const std::vector<std::string>& Records) const {
+    const int Count = E.GetNationCount();
+    if (static_cast<std::size_t>(Count) * static_cast<std::size_t>(Count) != FAtWar.size()) return;
+    for (int A = 0; A < Count; ++A)
+      for (int B = A + 1; B < Count; ++B) {
+        const TNation* NA = E.GetNation(A);
+        const TNation* NB = E.GetNation(B);
+        if (FAtWar[Slot(A, B, Count)] || !AtWar(E, A, B) || !NA->GetAlive() || !NB->GetAlive()) continue;
+        std::printf("  impulse %d (%s): %s at war with %s; %s\n", Impulse, LongDateToStr(E.GetDate()).c_str(), NA->GetName().c_str(),
+                    NB->GetName().c_str(), Cause(E, A, B, Records).c_str());
+      }
+  }
+
+private:
+  static std::size_t Slot(int A, int B, int Count) { return static_cast<std::size_t>(A) * static_cast<std::size_t>(Count) + static_cast<std::size_t>(B); }
+
+  // At war either way: a declaration, the relations of one side, or alliances at war.
+  static bool AtWar(const TBrenmoorEngine& E, int A, int B) {
+    return E.GetNation(A)->IsAtWarWith(E.GetNation(B)) || E.GetNation(B)->IsAtWarWith(E.GetNation(A));
+  }
+
+  std::string Cause(const TBrenmoorEngine& E, int A, int B, const std::vector<std::string>& Records) const {
+    for (std::size_t I = 0; I < Records.size(); ++I) {
+      const std::vector<std::string> F = RecordFields(Records[I]);
+      if (FieldNumber(F, 0) != chRelation || FieldNumber(F, 3, 0) != -100) continue;
+      const int From = FieldNumber(F, 1), To = FieldNumber(F, 2);
+      if ((From == A && To == B) || (From == B && To == A))
+        return "before: " + (I >= 2 ? Records[I - 2] : std::string()) + " | " + (I >= 1 ? Records[I - 1] : std::string());
+    }
+    std::string Joined;
+    for (const int N : {A, B}) {
+      const std::string& Now = E.GetNation(N)->GetAlliance();
+      if (Now != FAlliance[static_cast<std::size_t>(N)])
+        Joined += (Joined.empty() ? "" : ", ") + E.GetNation(N)->GetName() + " joined the alliance " + (Now.empty() ? "(none)" : Now);
+    }
+    return Joined.empty() ? "by no change record" : "by an alliance: " + Joined;
+  }
+
+  std::vector<bool> FAtWar;
+  std::vector<std::string> FAlliance;
+};
 
 // A script's Print lines go to the standard output, its chat nowhere.
 class TPrintedLines : public TScriptChatSink {
@@ -490,6 +584,7 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   R.StartUnits = R.MaxUnits = E.GetUnitCount();
   std::vector<TPowerPlay> Plays(static_cast<std::size_t>(Majors));
   TPlayCounter Counter(Majors);
+  TWarTrace Wars;
   // The fall of major powers, as the news tells it.
   std::string Falls;
   E.OnConquerNation = [&Falls, &R](TBrenmoorEngine* Sender, TNation* Fallen, TNation* Victor) {
@@ -501,9 +596,10 @@ TGameResult PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t S
   for (int I = 0; I < O.Impulses; ++I) {
     // The whole games are compared now and then: the dump is the dear part.
     Counter.Before(E);
+    if (O.TraceWars) Wars.Before(E);
     const std::string Fault = Game.RunImpulse(I % 25 == 0);
     Counter.After(E, Game.Host().Sink.Records, Plays);
-    if (O.TraceWars) TraceWars(E, I, Game.Host().Sink.Records);
+    if (O.TraceWars) Wars.After(E, I, Game.Host().Sink.Records);
     // What the players would be told, once per power and error.
     for (const TBrainReport& Report : Game.Reports) {
       const int N = Report.Nation ? Report.Nation->GetIndex() : -1;
@@ -861,19 +957,46 @@ std::vector<TOutcome> PlayInWorkers(const TOptions& O, const TWorldText& World) 
     close(Pipe[1]);
     Workers.push_back({Pid, Pipe[0]});
   }
+  // Every worker's lines are read as they come, from whichever pipe has some: a worker whose
+  // pipe is full would otherwise wait for the parent to finish reading the ones before it.
+  // Each worker's outcomes are kept apart and joined in worker order, so that the games of a
+  // seed stand in the same order however the workers' lines arrived.
+  std::vector<std::vector<TOutcome>> ByWorker(Workers.size());
+  std::vector<std::string> Pending(Workers.size());
+  std::vector<pollfd> Open;
+  for (const TWorker& W : Workers) Open.push_back({W.Read, POLLIN, 0});
+  const auto TakeLines = [](std::string& Text, std::vector<TOutcome>& Into) {
+    std::size_t From = 0;
+    for (std::size_t End; (End = Text.find('\n', From)) != std::string::npos; From = End + 1)
+      if (const std::optional<TOutcome> T = ReadOutcome(Text.substr(From, End - From))) Into.push_back(*T);
+    Text.erase(0, From);
+  };
+  for (std::size_t Left = Workers.size(); Left > 0;) {
+    if (poll(Open.data(), Open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot wait for the worker processes");
+    }
+    for (std::size_t W = 0; W < Open.size(); ++W) {
+      if (Open[W].fd < 0 || Open[W].revents == 0) continue;
+      char Buffer[4096];
+      const ssize_t Got = read(Open[W].fd, Buffer, sizeof Buffer);
+      if (Got > 0) {
+        Pending[W].append(Buffer, static_cast<std::size_t>(Got));
+        TakeLines(Pending[W], ByWorker[W]);
+      } else if (Got == 0 || errno != EINTR) {
+        close(Open[W].fd);
+        Open[W].fd = -1;
+        --Left;
+      }
+    }
+  }
   std::vector<TOutcome> Outcomes;
+  for (const std::vector<TOutcome>& Games : ByWorker) Outcomes.insert(Outcomes.end(), Games.begin(), Games.end());
   bool Failed = false;
   for (const TWorker& W : Workers) {
-    std::string Text;
-    char Buffer[4096];
-    for (ssize_t Got; (Got = read(W.Read, Buffer, sizeof Buffer)) > 0;) Text.append(Buffer, static_cast<std::size_t>(Got));
-    close(W.Read);
     int Status = 0;
     waitpid(W.Pid, &Status, 0);
     Failed |= !WIFEXITED(Status) || WEXITSTATUS(Status) != 0;
-    std::stringstream Lines(Text);
-    for (std::string Line; std::getline(Lines, Line);)
-      if (const std::optional<TOutcome> T = ReadOutcome(Line)) Outcomes.push_back(*T);
   }
   if (Failed || Outcomes.size() != MatchGames(O).size()) Fail("a worker process failed");
   std::stable_sort(Outcomes.begin(), Outcomes.end(), [](const TOutcome& A, const TOutcome& B) { return A.Seed < B.Seed; });
@@ -892,37 +1015,96 @@ TMatch PlayMatch(const TOptions& O, const TWorldText& World) {
   return M;
 }
 
-// --variants: the script against each variant, a match each, then one line per variant.
+// --variants: the script against each variant, a match each, then one line per variant. Each
+// match is a test of its own: a variant that leads on these seeds is a candidate, and with
+// --recheck it is played again on as many fresh seeds (those after the first set) and called
+// better only when it leads clearly there too.
 int PlayVariants(const TOptions& Options, const TWorldText& World) {
   std::vector<TMatch> Matches;
+  std::vector<std::optional<TMatch>> Rechecks(Options.Variants.size());
   int Errors = 0;
+  const auto CountErrors = [&Errors](const TMatch& M) {
+    for (const TOutcome& G : M.Games) Errors += G.Errors + G.Stopped;
+  };
   for (const std::filesystem::path& Variant : Options.Variants) {
     TOptions O = Options;
     O.Versus = Variant;
-    Matches.push_back(PlayMatch(O, World));
-    Matches.back().Print();
-    for (const TOutcome& G : Matches.back().Games) Errors += G.Errors + G.Stopped;
+    TMatch M = PlayMatch(O, World);
+    if (M.Verdict == "better") M.Verdict = "candidate";
+    M.Print();
+    CountErrors(M);
+    Matches.push_back(std::move(M));
   }
+  TOptions Fresh = Options;
+  Fresh.FirstSeed = Options.FirstSeed + static_cast<std::uint64_t>(Options.Seeds);
+  if (Options.Recheck)
+    for (std::size_t V = 0; V < Matches.size(); ++V) {
+      if (Matches[V].Verdict != "candidate") continue;
+      Fresh.Versus = Options.Variants[V];
+      std::printf("\nThe candidate %s again, on fresh seeds:\n", Matches[V].Versus.c_str());
+      TMatch R = PlayMatch(Fresh, World);
+      R.Print();
+      CountErrors(R);
+      Matches[V].Verdict = R.Interval.first > 0.5 ? "better" : "not confirmed";
+      Rechecks[V] = std::move(R);
+    }
+  const auto Last = [](const TOptions& O) { return static_cast<unsigned long long>(O.FirstSeed + static_cast<std::uint64_t>(O.Seeds) - 1); };
   std::printf("\nVariants against %s over %zu games (seeds %llu to %llu), each playing the side in half of them:\n",
               ScriptName(Options.Script).c_str(), MatchGames(Options).size(), static_cast<unsigned long long>(Options.FirstSeed),
-              static_cast<unsigned long long>(Options.FirstSeed + static_cast<std::uint64_t>(Options.Seeds) - 1));
-  std::printf("  %-28s %5s %5s %5s %7s %15s %-20s %6s %6s %6s %8s\n", "variant", "ahead", "behind", "even", "share", "95% interval",
+              Last(Options));
+  std::printf("  %-28s %5s %6s %5s %7s %15s %-20s %6s %6s %6s %8s", "variant", "ahead", "behind", "even", "share", "95% interval",
               "verdict", "war60", "war120", "war240", "Germany");
-  for (const TMatch& M : Matches) {
+  if (Options.Recheck) std::printf("  %s", "recheck share, 95% interval");
+  std::printf("\n");
+  for (std::size_t V = 0; V < Matches.size(); ++V) {
+    const TMatch& M = Matches[V];
     const int Decided = M.VersusWins + M.ScriptWins;
-    std::printf("  %-28s %5d %5d %5d %7.3f %7.3f-%-7.3f %-20s %6.2f %6.2f %6.2f %8d\n", M.Versus.c_str(), M.VersusWins, M.ScriptWins,
+    std::printf("  %-28s %5d %6d %5d %7.3f %7.3f-%-7.3f %-20s %6.2f %6.2f %6.2f %8d", M.Versus.c_str(), M.VersusWins, M.ScriptWins,
                 M.Even, Decided ? static_cast<double>(M.VersusWins) / Decided : 0.5, M.Interval.first, M.Interval.second,
                 M.Verdict.c_str(), M.Wars[0], M.Wars[1], M.Wars[2], M.GermanyFalls);
+    if (const std::optional<TMatch>& R = Rechecks[V]) {
+      const int RDecided = R->VersusWins + R->ScriptWins;
+      std::printf("  %.3f, %.3f-%.3f", RDecided ? static_cast<double>(R->VersusWins) / RDecided : 0.5, R->Interval.first,
+                  R->Interval.second);
+    } else if (Options.Recheck) std::printf("  -");
+    std::printf("\n");
   }
+  std::printf("  Variants tried: %zu. Each is a test of its own, and of variants that are no better about one in forty leads "
+              "on a set of seeds by chance.",
+              Matches.size());
+  if (Options.Recheck)
+    std::printf(" The candidates were played again on seeds %llu to %llu; only those that led there too are called better.\n",
+                static_cast<unsigned long long>(Fresh.FirstSeed), Last(Fresh));
+  else
+    std::printf(" A candidate is not yet better: play it again on fresh seeds (--recheck).\n");
   return Errors ? 1 : 0;
 }
 
-}  // namespace
+// Every --side name must be a great power of the scenario: a misspelt one would leave its power
+// off the side without a word. The names of the default side are held to it too where the side
+// decides who plays which script.
+void CheckSide(const TOptions& O, const TWorldText& World) {
+  if (!O.SideGiven && O.Versus.empty() && O.Variants.empty()) return;
+  TComputerGame Probe(O.FirstSeed, false, World);
+  const TBrenmoorEngine& E = Probe.Host().Engine();
+  std::set<std::string> Powers;
+  std::string List;
+  for (int N = 0; N < std::min(E.GetMajorCount(), 7); ++N) {
+    Powers.insert(E.GetNation(N)->GetName());
+    List += (List.empty() ? "" : ", ") + E.GetNation(N)->GetName();
+  }
+  if (O.Side.empty()) Fail("--side names no great power (the great powers of " + O.Scenario + ": " + List + ")");
+  for (const std::string& Name : O.Side)
+    if (!Powers.count(Name))
+      Fail(std::string(O.SideGiven ? "--side" : "the default side (give --side)") + ": '" + Name + "' is no great power of " +
+           O.Scenario + " (its great powers: " + List + ")");
+}
 
-int main(int Argc, char** Argv) {
+int Run(int Argc, char** Argv) {
   const TOptions O = ReadOptions(Argc, Argv);
-  const TWorldText World = ReadWorld(O);
+  const TWorldText World = ReadWorldText(O.Folder, O.Scenario);
   const TCurrentFolder In(O.Folder);
+  CheckSide(O, World);
   if (!O.Variants.empty()) return PlayVariants(O, World);
   if (O.Jobs > 1 || O.Paired) {
     const TMatch M = PlayMatch(O, World);
@@ -1079,4 +1261,15 @@ int main(int Argc, char** Argv) {
   M.Print();
   // A game that stopped or a script error fails the run (the build's smoke test reads it).
   return Faults || Errors ? 1 : 0;
+}
+
+}  // namespace
+
+// A scenario or map set that the game refuses stops the run with the game's message.
+int main(int Argc, char** Argv) {
+  try {
+    return Run(Argc, Argv);
+  } catch (const std::exception& Error) {
+    Fail(Error.what());
+  }
 }
