@@ -23,15 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "ComputerGame.h"
 #include "foundation/CurrentFolder.h"
 #include "foundation/DateUtils.h"
-#include "foundation/FileText.h"
+#include "foundation/Exception.h"
+#include "headless/ComputerGame.h"
 
 namespace {
-
-using players_test::TComputerGame;
-using players_test::TWorldText;
 
 struct TOptions {
   std::filesystem::path Folder;
@@ -45,12 +42,6 @@ struct TOptions {
 [[noreturn]] void Fail(const std::string& Text) {
   std::fprintf(stderr, "brenmoor_warfigures: %s\n", Text.c_str());
   std::exit(2);
-}
-
-std::string ReadText(const std::filesystem::path& File) {
-  std::string Text;
-  if (ReadFileText(File.string(), Text) != ftRead) Fail("cannot read " + File.string());
-  return Text;
 }
 
 std::uint64_t Number(const std::string& Option, const std::string& Text, std::uint64_t Least) {
@@ -81,19 +72,6 @@ TOptions ReadOptions(int Argc, char** Argv) {
   O.Script = std::filesystem::absolute(O.Script);
   if (!std::filesystem::is_regular_file(O.Script)) Fail("no script file " + O.Script.string());
   return O;
-}
-
-TWorldText ReadWorld(const TOptions& O) {
-  TWorldText W;
-  W.Scenario = ReadText(O.Folder / O.Scenario);
-  W.ScenarioFile = O.Scenario;
-  std::stringstream Lines(W.Scenario);
-  for (std::string Line; std::getline(Lines, Line);) {
-    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-    if (Line.rfind("MapSet=", 0) == 0) W.Map = ReadText(O.Folder / Line.substr(7));
-  }
-  if (W.Map.empty()) Fail(O.Scenario + " names no map set");
-  return W;
 }
 
 // The nations a condition names as winner or subject: the nation, or the members of the alliance.
@@ -206,7 +184,12 @@ void PlayGame(const TOptions& O, const TWorldText& World, std::uint64_t Seed) {
 
 int main(int Argc, char** Argv) {
   const TOptions O = ReadOptions(Argc, Argv);
-  const TWorldText World = ReadWorld(O);
+  TWorldText World;
+  try {
+    World = ReadWorldText(O.Folder, O.Scenario);
+  } catch (const EBrenmoor& Error) {
+    Fail(Error.what());
+  }
   // The map set names its bitmaps relative to the program folder, as the game reads them.
   const TCurrentFolder In(O.Folder);
   for (int S = 0; S < O.Seeds; ++S) PlayGame(O, World, O.FirstSeed + static_cast<std::uint64_t>(S));
