@@ -64,15 +64,19 @@ const TNationEntry Nations[] = {
     {"France", "French", "Allies", true, false, 30, 50, 100, 10, "1;1.1;", 6, false},
     {"USSR", "Soviet", "", true, true, 50, 50, 100, 10, "1;1.1;1;0.9;", 0, false},
     {"United States", "American", "", true, false, 50, 50, 100, 10, "1;1;1;1;1;1;1;1.1;", 4, false},
-    // Minor nations at war beside the two alliances.
-    {"Poland", "Polish", "Allies", false, false, 20, 40, 90, 0, "", 0, false},
+    // Minor nations at war beside the two alliances. Poland, invaded on the first day, is not
+    // talked out of its war: its relations resist every push (100), so the friendship of a
+    // far power with its allies never carries it to that power by drift.
+    {"Poland", "Polish", "Allies", false, false, 100, 40, 90, 0, "", 0, false},
     {"Canada", "Canadian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"Australia", "Australian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"New Zealand", "New Zealand", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"South Africa", "South African", "Allies", false, false, 20, 30, 90, 0, "", 0, false},
     {"Slovakia", "Slovak", "Axis", false, false, 10, 30, 80, 0, "", 0, false},
     // Asia.
-    {"China", "Chinese", "", false, false, 30, 40, 70, 0, "", 0, false},
+    // China has fought Japan since 1937; like Poland it holds to its war and its relations
+    // resist every push, so no friend of its friends absorbs it by drift.
+    {"China", "Chinese", "", false, false, 100, 40, 70, 0, "", 0, false},
     {"Manchukuo", "Manchurian", "", false, false, 10, 20, 75, 0, "", 0, false},
     {"Mongolia", "Mongolian", "", false, false, 10, 20, 85, 0, "", 0, false},
     {"Thailand", "Thai", "", false, false, 20, 30, 70, 0, "", 0, false},
@@ -134,9 +138,12 @@ const TRelationEntry Relations[] = {
     {"USSR", "United Kingdom", -10},  {"USSR", "France", -10},         {"USSR", "Mongolia", 90},
     {"USSR", "Estonia", -30},         {"USSR", "Latvia", -30},         {"USSR", "Lithuania", -30},
     {"USSR", "Romania", -40},         {"USSR", "China", 30},           {"USSR", "United States", 0},
-    {"United States", "United Kingdom", 60}, {"United States", "France", 50}, {"United States", "Germany", -30},
+    // The United States of 1939 is neutral: it leans to the western powers without being their
+    // friend. Warmer relations made the drift of its friends' friendships carry it to the Allies'
+    // minor nations within months, and to annex them.
+    {"United States", "United Kingdom", 20}, {"United States", "France", 10}, {"United States", "Germany", -30},
     {"United States", "China", 40},   {"United States", "Mexico", 50}, {"United States", "Brazil", 50},
-    {"United States", "Canada", 70},  {"United States", "Colombia", 40}, {"United States", "Venezuela", 30},
+    {"United States", "Canada", 30},  {"United States", "Colombia", 40}, {"United States", "Venezuela", 30},
     {"United States", "Peru", 30},    {"United States", "Chile", 30},  {"United States", "Argentina", 10},
     {"Germany", "Hungary", 60},       {"Germany", "Romania", 20},      {"Germany", "Bulgaria", 40},
     {"Germany", "Spain", 50},         {"Germany", "Sweden", 20},       {"Germany", "Finland", 10},
