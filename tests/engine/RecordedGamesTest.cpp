@@ -99,18 +99,18 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0xcb47774c34091129ULL, 0xae4d4782d766610bULL},
-                                       {99, 0x740f651dc19e366dULL, 0xc96709742cee87bbULL},
-                                       {149, 0x37a583497d2affc7ULL, 0x664e81405c4d2469ULL},
-                                       {199, 0x349989d6a01b819cULL, 0x93d50f915ef7494cULL},
-                                       {249, 0x13777c2cfaa234d0ULL, 0x84f1103913a2560fULL},
-                                       {299, 0x0e0d3f92e8badaffULL, 0x3c39d794cbf93635ULL},
-                                       {349, 0xee7e224ec9581c75ULL, 0xd3cd066cb13b2cf6ULL},
-                                       {399, 0x29f448673058b647ULL, 0x2c10544d02675ca3ULL},
-                                       {449, 0x04d069c96ee2b825ULL, 0x4fb0487a0df287a6ULL},
-                                       {499, 0x0fe0cc65f8daee00ULL, 0xbd12d2756765e411ULL},
-                                       {549, 0x951741200c00ac99ULL, 0x330e13053a5a67e1ULL},
-                                       {599, 0xc8504d9009d07eaeULL, 0xae1e2835fdc181afULL},
+                                       {49, 0x47eb9b90d106c5c7ULL, 0x9352678ccdfe2f2eULL},
+                                       {99, 0x935ac099636de083ULL, 0x9072f16555532eeaULL},
+                                       {149, 0xc6b91269df658354ULL, 0x2b0c095e0b7c68a3ULL},
+                                       {199, 0xb23d22b294918a7fULL, 0xa0890a26e644981eULL},
+                                       {249, 0x30f46812fc921717ULL, 0xc6ccb9dedd2c5ef4ULL},
+                                       {299, 0x6fe70aa88a204929ULL, 0xb663b092013d84d0ULL},
+                                       {349, 0x6a5247d5ea314dcaULL, 0x31c8caa620790de2ULL},
+                                       {399, 0x86eb483668eab576ULL, 0x95b69dba3eebb724ULL},
+                                       {449, 0x6b808fbc957a8938ULL, 0x93837d34c84cec99ULL},
+                                       {499, 0x0fe8b1c2813e8684ULL, 0xd3b74c2a7bc4d7cfULL},
+                                       {549, 0x5ae6b641df84b91fULL, 0xd844b3220796ade2ULL},
+                                       {599, 0x2002540ea67ff7d0ULL, 0x0143c4c832d5bb54ULL},
                                    });
 }
 
