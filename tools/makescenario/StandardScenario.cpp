@@ -63,10 +63,13 @@ const TNationEntry Nations[] = {
     {"United Kingdom", "British", "Allies", true, false, 40, 50, 100, 10, "1;1;1.1;1;1;1.1;1;1;1;1;1;1;1;1;1.1;", 7, false},
     {"France", "French", "Allies", true, false, 30, 50, 100, 10, "1;1.1;", 6, false},
     {"USSR", "Soviet", "", true, true, 50, 50, 100, 10, "1;1.1;1;0.9;", 0, false},
-    {"United States", "American", "", true, false, 50, 50, 100, 10, "1;1;1;1;1;1;1;1.1;", 4, false},
+    // The United States keeps out of others' quarrels and friendships: the drift of other
+    // nations' relations towards it is damped by 70 %. Less damped, the Allies' minor nations,
+    // pulled towards it by their friends' warmth for it, reached 100 with it and were annexed.
+    {"United States", "American", "", true, false, 70, 50, 100, 10, "1;1;1;1;1;1;1;1.1;", 4, false},
     // Minor nations at war beside the two alliances. Poland, invaded on the first day, is not
-    // talked out of its war: its relations resist every push (100), so the friendship of a
-    // far power with its allies never carries it to that power by drift.
+    // talked out of its war: its resistance of 100 stops every drift of others' relations
+    // towards it, so a far power whose friends are Poland's allies never annexes it by drift.
     {"Poland", "Polish", "Allies", false, false, 100, 40, 90, 0, "", 0, false},
     {"Canada", "Canadian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"Australia", "Australian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
@@ -74,8 +77,8 @@ const TNationEntry Nations[] = {
     {"South Africa", "South African", "Allies", false, false, 20, 30, 90, 0, "", 0, false},
     {"Slovakia", "Slovak", "Axis", false, false, 10, 30, 80, 0, "", 0, false},
     // Asia.
-    // China has fought Japan since 1937; like Poland it holds to its war and its relations
-    // resist every push, so no friend of its friends absorbs it by drift.
+    // China has fought Japan since 1937; like Poland it holds to its war, and no friend of its
+    // friends annexes it by drift.
     {"China", "Chinese", "", false, false, 100, 40, 70, 0, "", 0, false},
     {"Manchukuo", "Manchurian", "", false, false, 10, 20, 75, 0, "", 0, false},
     {"Mongolia", "Mongolian", "", false, false, 10, 20, 85, 0, "", 0, false},
@@ -139,8 +142,8 @@ const TRelationEntry Relations[] = {
     {"USSR", "Estonia", -30},         {"USSR", "Latvia", -30},         {"USSR", "Lithuania", -30},
     {"USSR", "Romania", -40},         {"USSR", "China", 30},           {"USSR", "United States", 0},
     // The United States of 1939 is neutral: it leans to the western powers without being their
-    // friend. Warmer relations made the drift of its friends' friendships carry it to the Allies'
-    // minor nations within months, and to annex them.
+    // friend. At 60, 50 and 70 with the United Kingdom, France and Canada, the drift of those
+    // friendships carried it to 100 with Poland, their ally, and it annexed Poland within months.
     {"United States", "United Kingdom", 20}, {"United States", "France", 10}, {"United States", "Germany", -30},
     {"United States", "China", 40},   {"United States", "Mexico", 50}, {"United States", "Brazil", 50},
     {"United States", "Canada", 30},  {"United States", "Colombia", 40}, {"United States", "Venezuela", 30},
