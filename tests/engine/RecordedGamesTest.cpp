@@ -99,18 +99,18 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0x47eb9b90d106c5c7ULL, 0x9352678ccdfe2f2eULL},
-                                       {99, 0x935ac099636de083ULL, 0x9072f16555532eeaULL},
-                                       {149, 0xc6b91269df658354ULL, 0x2b0c095e0b7c68a3ULL},
-                                       {199, 0xb23d22b294918a7fULL, 0xa0890a26e644981eULL},
-                                       {249, 0x30f46812fc921717ULL, 0xc6ccb9dedd2c5ef4ULL},
-                                       {299, 0x6fe70aa88a204929ULL, 0xb663b092013d84d0ULL},
-                                       {349, 0x6a5247d5ea314dcaULL, 0x31c8caa620790de2ULL},
-                                       {399, 0x86eb483668eab576ULL, 0x95b69dba3eebb724ULL},
-                                       {449, 0x6b808fbc957a8938ULL, 0x93837d34c84cec99ULL},
-                                       {499, 0x0fe8b1c2813e8684ULL, 0xd3b74c2a7bc4d7cfULL},
-                                       {549, 0x5ae6b641df84b91fULL, 0xd844b3220796ade2ULL},
-                                       {599, 0x2002540ea67ff7d0ULL, 0x0143c4c832d5bb54ULL},
+                                       {49, 0x227e7f738d8d579cULL, 0xc2336c0308ccac42ULL},
+                                       {99, 0x7813bc06ad1b31cdULL, 0xc8e1776bc5b35883ULL},
+                                       {149, 0x69cfc8d2d187ac96ULL, 0x940b3837ded762bcULL},
+                                       {199, 0x0abbde86e59ca7a4ULL, 0x10c95d8339d8ed9cULL},
+                                       {249, 0x7faeefa4292d5f71ULL, 0x082a2b4af3f6650eULL},
+                                       {299, 0x7000c8cb287e8edcULL, 0xe6696f9c65145699ULL},
+                                       {349, 0xbddf3ee5d0fae5c0ULL, 0xa46f5c43ef9d64e6ULL},
+                                       {399, 0x855c3c9def2ae9a2ULL, 0x42af1ad23b04d5a0ULL},
+                                       {449, 0x7149d4b3e6123843ULL, 0x84f2305bfba6166bULL},
+                                       {499, 0x508efde621f902f5ULL, 0xbee36d01652d0b2fULL},
+                                       {549, 0xb90d7d9896c997f5ULL, 0xf635db6cc6dd032cULL},
+                                       {599, 0x524a4d37e6bc31d1ULL, 0x8e2c45556b123928ULL},
                                    });
 }
 
