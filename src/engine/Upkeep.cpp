@@ -1,6 +1,7 @@
 // The work every machine does around an impulse, identically and without random numbers or
 // change records: the impulse preparation, visibility and the after-impulse upkeep.
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -332,7 +333,21 @@ void TUpkeepRules::FindWinner(std::int32_t Impulse) {
     Dominations.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(AllianceDomination(Alliance), std::numeric_limits<std::int32_t>::max())));
   FEngine.SetAllianceDominations(std::move(Dominations));
 
-  // 9. The first victory condition met names the winner.
+  // 9. The first victory condition met names the winner. A winner must still be in the game:
+  // a fallen nation, or an alliance whose members have all fallen, never wins. A condition that
+  // reduces a nation or an alliance credits only a winner that took part in bringing it down.
+  const auto Members = [this](const TVictoryCondition& Condition, bool OfWinner) {
+    const bool IsNation = OfWinner ? Condition.WinnerIsNation : Condition.SubjectIsNation();
+    const std::string& Name = OfWinner ? Condition.Winner : Condition.Subject;
+    std::vector<const TNation*> List;
+    if (IsNation) {
+      if (const TNation* N = FEngine.FindNation(Name)) List.push_back(N);
+    } else if (!Name.empty()) {
+      for (const auto& N : FEngine.GetNations())
+        if (N->GetAlliance() == Name) List.push_back(N.get());
+    }
+    return List;
+  };
   for (const auto& Condition : FEngine.GetVictoryConditions()) {
     const TNation* Subject = Condition->SubjectIsNation() ? FEngine.FindNation(Condition->Subject) : nullptr;
     bool Met = false;
@@ -346,6 +361,27 @@ void TUpkeepRules::FindWinner(std::int32_t Impulse) {
       default: break;
     }
     if (!Met) continue;
+    const std::vector<const TNation*> Winners = Members(*Condition, true);
+    std::vector<const TNation*> Living;
+    std::copy_if(Winners.begin(), Winners.end(), std::back_inserter(Living), [](const TNation* N) { return N->GetAlive(); });
+    if (Living.empty()) continue;
+    if (Condition->Kind == 2 || Condition->Kind == 3) {
+      // Took part: a living winner at war with the subject that holds a zone the subject
+      // owned at the start. Being at war rules out the host of a fallen government, which
+      // is handed the zones it never fought for.
+      const std::vector<const TNation*> Subjects = Members(*Condition, false);
+      const auto TookPart = [&](const TNation* W) {
+        for (int I = 0; I < FEngine.GetZoneCount(); ++I) {
+          const TBrenmoorZone* Z = FEngine.GetZone(I);
+          const TNation* Original = Z->GetOriginalOwner();
+          if (Z->GetOwner() == W && Original && Original != W &&
+              std::find(Subjects.begin(), Subjects.end(), Original) != Subjects.end() && W->IsAtWarWith(Original))
+            return true;
+        }
+        return false;
+      };
+      if (std::none_of(Living.begin(), Living.end(), TookPart)) continue;
+    }
     if (Condition->WinnerIsNation)
       FEngine.SetWinner({}, FEngine.FindNation(Condition->Winner));
     else

@@ -487,6 +487,60 @@ TEST_F(RulesTest, OnlyANationStillAliveSurvivesUntilItsDate) {
   }
 }
 
+TEST_F(RulesTest, OnlyAWinnerStillInTheGameAndPartOfTheDefeatWins) {
+  // Albion (Allies) and Ruritania (Axis) are at war by their alliances; Freedonia stands apart.
+  // Gorse is Ruritania's at the start. The reduce conditions' target of 100 % is met
+  // by any domination: what decides is who may be credited with it.
+  struct TCase {
+    const char* What;
+    const char* Conditions;
+    bool FreedoniaAtWar;
+    bool FreedoniaHoldsGorse;
+    bool AlbionHoldsGorse;
+    bool FreedoniaFallen;
+    bool AlbionFallen;
+    const char* Winner;  // a nation's name, "=" and an alliance name, or "" for none
+  };
+  const TCase Cases[] = {
+      {"a fallen nation reaches its share", "Freedonia~1~0~Freedonia~0~", false, false, false, true, false, ""},
+      {"a living nation reaches its share", "Freedonia~1~0~Freedonia~0~", false, false, false, false, false, "Freedonia"},
+      {"a fallen winner leaves the next condition", "Freedonia~1~0~Freedonia~0~\nVictoryCondition=Albion~1~4~Albion~0~", false,
+       false, false, true, false, "Albion"},
+      // (A living nation outside any alliance would join one whose members all fell.)
+      {"an alliance whose members all fell", "Allies~0~1~Allies~0~", false, false, false, true, true, ""},
+      {"reduced by others, not at war", "Freedonia~1~2~Ruritania~100~", false, false, false, false, false, ""},
+      {"handed a zone it never fought for", "Freedonia~1~2~Ruritania~100~", false, true, false, false, false, ""},
+      {"at war, holding none of it", "Freedonia~1~2~Ruritania~100~", true, false, false, false, false, ""},
+      {"at war and holding a zone of it", "Freedonia~1~2~Ruritania~100~", true, true, false, false, false, "Freedonia"},
+      {"took part, then fell", "Freedonia~1~2~Ruritania~100~", true, true, false, true, false, ""},
+      {"an alliance whose member took part", "Allies~0~2~Ruritania~100~", false, false, true, false, false, "=Allies"},
+      {"an alliance reducing an alliance", "Allies~0~3~Axis~100~", false, false, true, false, false, "=Allies"},
+      {"an alliance none of whose members took part", "Allies~0~3~Axis~100~", true, true, false, false, false, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::string Conditions = std::string("VictoryCondition=") + C.Conditions + "\n";
+    TKitWorld World(std::string(KitScenarioText) + Conditions);
+    TNation* Albion = World.N(0);
+    TNation* Ruritania = World.N(1);
+    TNation* Freedonia = World.N(2);
+    if (C.FreedoniaAtWar) {
+      Freedonia->SetRelationDirect(Ruritania, -100);
+      Ruritania->SetRelationDirect(Freedonia, -100);
+    }
+    if (C.FreedoniaHoldsGorse) World.Z(kzGorse)->SetOwner(Freedonia);
+    if (C.AlbionHoldsGorse) World.Z(kzGorse)->SetOwner(Albion);
+    if (C.FreedoniaFallen) Freedonia->SetAlive(false);
+    if (C.AlbionFallen) Albion->SetAlive(false);
+    World.Engine().Upkeep().BeginImpulse();
+    World.Engine().Upkeep().EndImpulseUpkeep(4);
+    const std::string Winner = World.Engine().GetWinnerNation() ? World.Engine().GetWinnerNation()->GetName()
+                               : World.Engine().GetWinnerName().empty() ? ""
+                                                                         : "=" + World.Engine().GetWinnerName();
+    EXPECT_EQ(Winner, C.Winner);
+  }
+}
+
 TEST_F(RulesTest, ARoutingWaitsForABlockedWayButEndsWhenItsTargetFalls) {
   TBrenmoorZone* Alba = W.Z(kzAlba);
   TBrenmoorZone* Brae = W.Z(kzBrae);

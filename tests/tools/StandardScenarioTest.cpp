@@ -118,6 +118,11 @@ TEST(StandardScenario, TheGameShowsItsOpeningAsWritten) {
   for (int I = 0; I < E.GetVictoryConditionCount(); ++I) Conditions.push_back(E.GetVictoryCondition(I)->GetDescription());
   EXPECT_NE(std::find(Conditions.begin(), Conditions.end(), "United Kingdom:Survive until 9/2/1945"), Conditions.end())
       << Joined(Conditions);
+  // Germany's fall is the Allies' when one of them took part, the USSR's only after that.
+  const auto AlliesReduceGermany = std::find(Conditions.begin(), Conditions.end(), "Allies:Reduce Germany to 3% World Domination");
+  const auto UssrReducesGermany = std::find(Conditions.begin(), Conditions.end(), "USSR:Reduce Germany to 3% World Domination");
+  EXPECT_LT(AlliesReduceGermany, UssrReducesGermany) << Joined(Conditions);
+  EXPECT_NE(UssrReducesGermany, Conditions.end()) << Joined(Conditions);
 }
 
 TEST(StandardScenario, TheCheckFindsWhatWouldSpoilTheStart) {

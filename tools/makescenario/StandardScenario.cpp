@@ -63,16 +63,23 @@ const TNationEntry Nations[] = {
     {"United Kingdom", "British", "Allies", true, false, 40, 50, 100, 10, "1;1;1.1;1;1;1.1;1;1;1;1;1;1;1;1;1.1;", 7, false},
     {"France", "French", "Allies", true, false, 30, 50, 100, 10, "1;1.1;", 6, false},
     {"USSR", "Soviet", "", true, true, 50, 50, 100, 10, "1;1.1;1;0.9;", 0, false},
-    {"United States", "American", "", true, false, 50, 50, 100, 10, "1;1;1;1;1;1;1;1.1;", 4, false},
-    // Minor nations at war beside the two alliances.
-    {"Poland", "Polish", "Allies", false, false, 20, 40, 90, 0, "", 0, false},
+    // The United States keeps out of others' quarrels and friendships: the drift of other
+    // nations' relations towards it is damped by 70 %. Less damped, the Allies' minor nations,
+    // pulled towards it by their friends' warmth for it, reached 100 with it and were annexed.
+    {"United States", "American", "", true, false, 70, 50, 100, 10, "1;1;1;1;1;1;1;1.1;", 4, false},
+    // Minor nations at war beside the two alliances. Poland, invaded on the first day, is not
+    // talked out of its war: its resistance of 100 stops every drift of others' relations
+    // towards it, so a far power whose friends are Poland's allies never annexes it by drift.
+    {"Poland", "Polish", "Allies", false, false, 100, 40, 90, 0, "", 0, false},
     {"Canada", "Canadian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"Australia", "Australian", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"New Zealand", "New Zealand", "Allies", false, false, 20, 30, 100, 0, "", 0, false},
     {"South Africa", "South African", "Allies", false, false, 20, 30, 90, 0, "", 0, false},
     {"Slovakia", "Slovak", "Axis", false, false, 10, 30, 80, 0, "", 0, false},
     // Asia.
-    {"China", "Chinese", "", false, false, 30, 40, 70, 0, "", 0, false},
+    // China has fought Japan since 1937; like Poland it holds to its war, and no friend of its
+    // friends annexes it by drift.
+    {"China", "Chinese", "", false, false, 100, 40, 70, 0, "", 0, false},
     {"Manchukuo", "Manchurian", "", false, false, 10, 20, 75, 0, "", 0, false},
     {"Mongolia", "Mongolian", "", false, false, 10, 20, 85, 0, "", 0, false},
     {"Thailand", "Thai", "", false, false, 20, 30, 70, 0, "", 0, false},
@@ -134,9 +141,12 @@ const TRelationEntry Relations[] = {
     {"USSR", "United Kingdom", -10},  {"USSR", "France", -10},         {"USSR", "Mongolia", 90},
     {"USSR", "Estonia", -30},         {"USSR", "Latvia", -30},         {"USSR", "Lithuania", -30},
     {"USSR", "Romania", -40},         {"USSR", "China", 30},           {"USSR", "United States", 0},
-    {"United States", "United Kingdom", 60}, {"United States", "France", 50}, {"United States", "Germany", -30},
+    // The United States of 1939 is neutral: it leans to the western powers without being their
+    // friend. At 60, 50 and 70 with the United Kingdom, France and Canada, the drift of those
+    // friendships carried it to 100 with Poland, their ally, and it annexed Poland within months.
+    {"United States", "United Kingdom", 20}, {"United States", "France", 10}, {"United States", "Germany", -30},
     {"United States", "China", 40},   {"United States", "Mexico", 50}, {"United States", "Brazil", 50},
-    {"United States", "Canada", 70},  {"United States", "Colombia", 40}, {"United States", "Venezuela", 30},
+    {"United States", "Canada", 30},  {"United States", "Colombia", 40}, {"United States", "Venezuela", 30},
     {"United States", "Peru", 30},    {"United States", "Chile", 30},  {"United States", "Argentina", 10},
     {"Germany", "Hungary", 60},       {"Germany", "Romania", 20},      {"Germany", "Bulgaria", 40},
     {"Germany", "Spain", 50},         {"Germany", "Sweden", 20},       {"Germany", "Finland", 10},
@@ -468,7 +478,11 @@ const TEventEntry Events[] = {
 // ---------------------------------------------------------------------------------------------
 // Victory conditions, tested after every impulse in this order. Kinds: 0 the nation's world
 // domination reaches the target percent, 1 the alliance's, 2 the nation's falls to it, 3 the
-// alliance's, 4 the nation still exists at the target (a date, turned into an impulse).
+// alliance's, 4 the nation still exists at the target (a date, turned into an impulse). A
+// winner must still be in the game, and a condition that reduces a nation or an alliance is met
+// only for a winner at war with it that holds some of its land: the fall of Germany goes to the
+// Allies when one of them took part, else to the USSR when it fought on its own; the fall of
+// Japan to the United States when it took part, else to the Allies.
 
 struct TVictoryEntry {
   const char* Winner;
@@ -483,9 +497,11 @@ const TVictoryEntry Victories[] = {
     {"Axis", false, 1, "Axis", 55},
     {"Allies", false, 3, "Axis", 2},
     {"Germany", true, 0, "Germany", 40},
+    {"Allies", false, 2, "Germany", 3},
     {"USSR", true, 2, "Germany", 3},
     {"Japan", true, 0, "Japan", 30},
     {"United States", true, 2, "Japan", 1},
+    {"Allies", false, 2, "Japan", 1},
     {"United Kingdom", true, 4, "United Kingdom", 0, 1945, 9, 2},
 };
 
