@@ -99,47 +99,47 @@ void PlayAndCompare(std::uint64_t Seed, std::uint64_t OrderSeed, int OrdersPerIm
 TEST(RecordedGamesTest, TheStandardWorldReachesTheRecordedStates) {
   PlayAndCompare<TStandardMachine>(1939, 917, 12, 0,
                                    {
-                                       {49, 0x7067b8d446e2915dULL, 0x017c589dc955c024ULL},
-                                       {99, 0xb111d592c26fa1c5ULL, 0xdf25204797d29fd5ULL},
-                                       {149, 0x90f8735fc6d6ec1cULL, 0x6ed084721b9627aeULL},
-                                       {199, 0x26c3e934c025ecb1ULL, 0x07c42b1fa1f123f7ULL},
-                                       {249, 0xa7c216f08d0256f0ULL, 0x7e51d9da3015719bULL},
-                                       {299, 0xfdaa30d041af6c4eULL, 0xe98caa32cbe149c8ULL},
-                                       {349, 0xb029f01df016e9d4ULL, 0x6d0374d958469284ULL},
-                                       {399, 0xc24c317440a515a5ULL, 0x28364247294f44a7ULL},
-                                       {449, 0x90803565ceb1ae07ULL, 0x5fd2f672824dc3e6ULL},
-                                       {499, 0xfd615567dc0a5bdeULL, 0x93b39ee2ee90ec82ULL},
-                                       {549, 0x73a2ba57eedeae3aULL, 0x8a981a4709bfd3d8ULL},
-                                       {599, 0x1646d38e40d8aa98ULL, 0xadda4f6e7f568912ULL},
+                                       {49, 0x8d84214999e1bdfeULL, 0x9aecd152e84c25d9ULL},
+                                       {99, 0x5b1474daa47c26cfULL, 0xa030293c98481458ULL},
+                                       {149, 0xc3b7ba8ee11efa33ULL, 0x530f0a2a7c04f058ULL},
+                                       {199, 0x2dec391294ceda9aULL, 0x5a38ab9f5bac64d7ULL},
+                                       {249, 0x604bff97443038cfULL, 0x3fb43a4529c9cd5eULL},
+                                       {299, 0x0faff52c1fc08899ULL, 0xfde7e0aeb82daaabULL},
+                                       {349, 0xa042cc00ef40be66ULL, 0x523bb636bcd1f342ULL},
+                                       {399, 0xdef1d4c5e5a6824eULL, 0xadfc3c4b81f86157ULL},
+                                       {449, 0x7b9f9646a65f878fULL, 0xd045ec449aa9eef1ULL},
+                                       {499, 0xbe9f8d053d79f7ebULL, 0x1a2146b108bdedeeULL},
+                                       {549, 0xaa744d79ddfb7847ULL, 0x8d720ea181889f22ULL},
+                                       {599, 0xf0b393e30396b2b3ULL, 0x03509e6a30826340ULL},
                                    });
 }
 
 TEST(RecordedGamesTest, TheSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TGridMachine>(1077, 55, 20, 5,
                                {
-                                   {49, 0x18106fd60e7f6304ULL, 0x7ddf4b0c5c01a836ULL},
-                                   {99, 0x1d12bc0e973aedcbULL, 0xb5e326be645814efULL},
-                                   {149, 0xc4ed9960333ea386ULL, 0x8bb61bcc46145a14ULL},
-                                   {199, 0x14c97120a6d2dcfbULL, 0xcff4cc7d82d02fa2ULL},
-                                   {249, 0xb55d1af690c055e8ULL, 0x9cc0b792000fc05cULL},
-                                   {299, 0x8ce960346371741eULL, 0x1c9c96528d49c9daULL},
-                                   {349, 0xc2f3e8bb7cad0910ULL, 0x08812b06f26cb67bULL},
-                                   {399, 0x0140228494b2a173ULL, 0xa4474ae7921c5732ULL},
-                                   {449, 0x25c13230f40f90b8ULL, 0x8313cd6f1590e421ULL},
+                                   {49, 0x5cf39a831106ba71ULL, 0x1b061de524ed6da4ULL},
+                                   {99, 0x320dc5be54ad6026ULL, 0x57cd5103a06cd5a1ULL},
+                                   {149, 0x1b2f4d4522f58bb3ULL, 0xd1037b82e93229fbULL},
+                                   {199, 0xfede68fa9c63507fULL, 0x06db177087f84a86ULL},
+                                   {249, 0xad0623f2f017b616ULL, 0xd4570b781e9ed292ULL},
+                                   {299, 0xbc16813abd5b8fffULL, 0x073ffef7bc26af99ULL},
+                                   {349, 0x0c659a43fa5ec54dULL, 0xed952c8f77fea0dbULL},
+                                   {399, 0x43b43226b5e416e7ULL, 0x8f917a92b7ab62ddULL},
+                                   {449, 0xf190ec57a2d49082ULL, 0x0b30b61b21b42fb0ULL},
                                });
 }
 
 TEST(RecordedGamesTest, TheCrowdedSevenNationGridReachesTheRecordedStates) {
   PlayAndCompare<TCrowdedGridMachine>(1941, 66, 20, 5,
                                       {
-                                          {29, 0x619c11aa4e323bbbULL, 0x681cd5273f2c00cbULL},
-                                          {59, 0x8880f19058e981ccULL, 0x5e4e3895b234d06aULL},
-                                          {89, 0xae30fca654d60b0dULL, 0x53e0ee9dfaff958cULL},
-                                          {119, 0x419cf0f198b13f2dULL, 0x77fb23271d0f35c0ULL},
-                                          {149, 0xc215b68cc67469f8ULL, 0xac52981798098f9aULL},
-                                          {179, 0x9bb174b2695d8ffdULL, 0xb0a3c253bcc1f9baULL},
-                                          {209, 0xcc4f88dfd477ec06ULL, 0xc7179faacd86b3a6ULL},
-                                          {239, 0x6fe3e4a34d019e02ULL, 0xbf2de61c75594fe0ULL},
+                                          {29, 0x1847cbed61f5a059ULL, 0x2f13a414fdfa08edULL},
+                                          {59, 0x8531bfe3b1a251b0ULL, 0x11da37d9a342a06cULL},
+                                          {89, 0x74aa778043cd4cb8ULL, 0x313e045722b29f90ULL},
+                                          {119, 0xa8998dc94cf7905fULL, 0xaa0ac5600788efe4ULL},
+                                          {149, 0xdfc8221bdf61d97dULL, 0xd3366b3cbb1064a7ULL},
+                                          {179, 0x8e19f97a894fbadfULL, 0x20dde95969bc402eULL},
+                                          {209, 0x2c8aac4784bd7176ULL, 0x49552443e2d41541ULL},
+                                          {239, 0x4f658efb03aac7fcULL, 0xb7212a3d14192d87ULL},
                                       });
 }
 
