@@ -8,6 +8,7 @@
 
 #include "engine/BrenmoorEngine.h"
 #include "engine/DiplomacyRules.h"
+#include "engine/kit/PairByPairDrift.h"
 #include "engine/TargetPicker.h"
 #include "sprites/MapSet.h"
 
@@ -68,22 +69,6 @@ void BM_CombatInAZone(benchmark::State& State) {
 }
 BENCHMARK(BM_CombatInAZone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// The drift of hostile relations as its rule reads: every ordered pair of the zone's units, one
-// by one (what the engine did before it took the zone's nations pair by pair).
-void DriftPairByPair(TBrenmoorEngine& Engine, TBrenmoorZone* Zone) {
-  for (int I = 0; I < Zone->GetUnitCount(); ++I) {
-    TUnit* First = Zone->GetUnit(I);
-    TNation* A = First->GetOwner();
-    for (int J = 0; J < Zone->GetUnitCount(); ++J) {
-      TUnit* Second = Zone->GetUnit(J);
-      TNation* B = Second->GetOwner();
-      if (!A || !B || A == B) continue;
-      const int Relation = A->GetRelation(B);
-      if (Relation == 100 || Relation == -100) continue;
-      if (First->CanAttack(Second)) Engine.Diplomacy().DriftRelation(A, B, -100);
-    }
-  }
-}
 
 // The drift of hostile relations that comes before the combat, Range(0) units a side in one
 // zone. Range(1) 0: the sides at war, so no relation moves and nothing is drawn; 1: at peace,
@@ -94,7 +79,7 @@ void BM_HostileDrift(benchmark::State& State) {
   TBattle Battle(static_cast<int>(State.range(0)), State.range(1) != 0);
   for (auto _ : State) {
     if (PairByPair)
-      DriftPairByPair(Battle.Engine, Battle.Zone);
+      kit::DriftPairByPair(Battle.Engine, Battle.Zone);
     else
       Battle.Zone->DriftHostileRelations();
   }

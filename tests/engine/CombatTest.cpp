@@ -10,6 +10,7 @@
 
 #include "engine/CombatRules.h"
 #include "engine/DiplomacyRules.h"
+#include "engine/kit/PairByPairDrift.h"
 #include "engine/kit/RulesKit.h"
 #include "foundation/NumberText.h"
 
@@ -460,21 +461,6 @@ TEST_F(CombatTest, ArmiesOfNationsAtPeaceDriftTheirOwnersTowardsWarBeforeTheyFig
 
 namespace {
 
-// The drift as its rule reads, one ordered pair of units after another.
-void DriftPairByPair(TBrenmoorEngine& E, TBrenmoorZone* Zone) {
-  for (int I = 0; I < Zone->GetUnitCount(); ++I) {
-    TUnit* First = Zone->GetUnit(I);
-    TNation* A = First->GetOwner();
-    for (int J = 0; J < Zone->GetUnitCount(); ++J) {
-      TUnit* Second = Zone->GetUnit(J);
-      TNation* B = Second->GetOwner();
-      if (!A || !B || A == B) continue;
-      const int Relation = A->GetRelation(B);
-      if (Relation == 100 || Relation == -100) continue;
-      if (First->CanAttack(Second)) E.Diplomacy().DriftRelation(A, B, -100);
-    }
-  }
-}
 
 struct TDriftCase {
   const char* Name;
@@ -561,7 +547,7 @@ TEST(HostileDrift, TakenNationPairByNationPairItDrawsAndDriftsAsThePairByPairWal
       SetUpDrift(Grouped, Case, Seed);
       const std::string Start = Grouped.Engine().GetRandom().GetStateText();
       TBrenmoorZone* Zone = Case.Sea ? Grouped.Z(kzChannel) : Grouped.Z(kzHale);
-      DriftPairByPair(Walked.Engine(), Case.Sea ? Walked.Z(kzChannel) : Walked.Z(kzHale));
+      kit::DriftPairByPair(Walked.Engine(), Case.Sea ? Walked.Z(kzChannel) : Walked.Z(kzHale));
       Zone->DriftHostileRelations();
       EXPECT_EQ(Grouped.Sink.Records, Walked.Sink.Records);
       EXPECT_EQ(Grouped.Engine().GetRandom().GetStateText(), Walked.Engine().GetRandom().GetStateText());
@@ -591,7 +577,7 @@ TEST(HostileDrift, ThousandsOfDampedPairsDrawAsManyNumbersAsTheWalk) {
   TRandomGenerator Expected(1940);
   Expected.SetStateText(Walked.Engine().GetRandom().GetStateText());
   Expected.Discard(2 * 300 * 300);
-  DriftPairByPair(Walked.Engine(), Walked.Z(kzHale));
+  kit::DriftPairByPair(Walked.Engine(), Walked.Z(kzHale));
   Grouped.Z(kzHale)->DriftHostileRelations();
   EXPECT_EQ(Walked.Engine().GetRandom().GetStateText(), Expected.GetStateText());
   EXPECT_EQ(Grouped.Engine().GetRandom().GetStateText(), Expected.GetStateText());

@@ -500,7 +500,8 @@ struct OnlineGameOfThreeTest : OnlineGameTest {
     ASSERT_TRUE(Bob.InRoom(Room, 2));
     Cy.C->JoinSubject(Room);
     ASSERT_TRUE(RunUntil([&] { return Ann.Main().rte().GetActive() && Bob.Main().rte().GetActive() && Cy.Due == 0; }, 30000));
-    for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);  }
+    for (TPlayer* P : {&Ann, &Bob}) P->Main().rte().SetInterval(0);
+  }
 };
 
 TEST_F(OnlineGameOfThreeTest, AHostileThirdPlayerCommandsNoPowerButHisOwnSpeaksForNoneAndTheGameGoesOn) {
