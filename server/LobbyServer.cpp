@@ -90,11 +90,9 @@ std::string RankOf(std::int64_t Wins) {
   return "Recruit";
 }
 
-// Text from a player as the operator's log shows it.
-std::string Escaped(std::string_view Text) { return LogSafe(Text); }
-
 std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
-std::string LogQuoted(std::string_view S) { return "\"" + Escaped(S) + "\""; }
+// Text from a player as the operator's log shows it, quoted.
+std::string LogQuoted(std::string_view S) { return "\"" + LogSafe(S) + "\""; }
 
 // 3900 as "3,900".
 std::string Grouped(std::int64_t N) {

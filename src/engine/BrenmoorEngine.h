@@ -158,8 +158,8 @@ public:
   void OrderStage();
   // Carries out one order record as the order stage does, without asking who sent it: a
   // record naming no unit, zone or nation that exists, a code that is no order (OrderTypeCount
-  // or above), or a patrol of fewer than two zones does nothing. Draws no random number. Returns None when the order acted,
-  // else why it did nothing.
+  // or above), or a patrol of fewer than two zones does nothing. Draws no random number.
+  // Returns None when the order acted, else why it did nothing.
   TOrderRefusal ApplyOrder(const std::string& Record);
   // Whether Sender may give the order (None), else why not: what it names belongs to one of
   // the sender's powers, the unit may take the order, counts are within what there is, texts

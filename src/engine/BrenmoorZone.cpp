@@ -285,13 +285,7 @@ void TBrenmoorZone::ResetGameState() {
 
 std::int64_t TBrenmoorZone::GetTalliedUnits() const {
   std::int64_t Units = 0;
-  for (const TTallyRow& Row : FTallies)
-    for (const TUnitKind Kind : {ukNavy, ukArmy, ukAirForce}) {
-      std::int64_t OfKind = 0;
-      for (int T = 0; T < UnitTypeCount; ++T)
-        if (UnitTypes[static_cast<std::size_t>(T)].Kind == Kind) OfKind += Row[static_cast<std::size_t>(T)];
-      if (OfKind > 0) Units += UnitLimit::Counted(OfKind);
-    }
+  for (const TTallyRow& Row : FTallies) Units += UnitLimit::CountedByKind(Row);
   return Units;
 }
 

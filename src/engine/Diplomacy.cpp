@@ -281,7 +281,6 @@ TUnit* TDiplomacyRules::LaunchConvoy(TBrenmoorZone* Zone) {
 TUnit* TDiplomacyRules::ReplayConvoy(TBrenmoorZone* Zone, std::int32_t Ships, float Resources, TBrenmoorZone* Place) {
   if (!Zone || !Place || !Zone->GetOwner()) return nullptr;
   const auto Count = static_cast<std::uint16_t>(std::clamp(Ships, 0, 65535));
-  // The resources stay in the zone when the ships would find no identifier or pass a unit limit.
   if (const std::string Why = FEngine.NewUnitRefusal(Place, UnitLimit::Counted(Count)); !Why.empty()) {
     FEngine.Fire(FEngine.OnDebugNote, "No convoy leaves " + Zone->GetName() + ": " + Why);
     return nullptr;

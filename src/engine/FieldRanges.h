@@ -120,6 +120,23 @@ inline constexpr std::int64_t LeastPerUnit = 160;
 // A unit that holds Total as the limits count it.
 constexpr std::int64_t Counted(std::int64_t Total) { return Total < LeastPerUnit ? LeastPerUnit : Total; }
 
+// What counts by type make when they become one unit for each unit kind with a count (as a
+// scenario zone's tally row and a reinforcement place them), as the limits count them; Units,
+// when given, takes how many units that is.
+template <typename TCounts>
+std::int64_t CountedByKind(const TCounts& Counts, int* Units = nullptr) {
+  std::int64_t Total = 0;
+  for (const TUnitKind Kind : {ukNavy, ukArmy, ukAirForce}) {
+    std::int64_t OfKind = 0;
+    for (int T = 0; T < UnitTypeCount; ++T)
+      if (UnitTypes[static_cast<std::size_t>(T)].Kind == Kind) OfKind += Counts[static_cast<std::size_t>(T)];
+    if (OfKind == 0) continue;
+    Total += Counted(OfKind);
+    if (Units) ++*Units;
+  }
+  return Total;
+}
+
 // Why a zone or a game of Units is refused, as both readers say it.
 inline std::string ZoneTooFull(const std::string& Zone, std::int64_t Units) {
   return "zone " + Zone + " holds " + std::to_string(Units) + " units, more than the " + std::to_string(UnitLimit::Zone) +

@@ -5,6 +5,32 @@
 #include "engine/Nation.h"
 #include "engine/Unit.h"
 
+namespace {
+
+// The step cost's context of the searches (the path unit, every step at 1, the dock mode) put
+// back as found when a rule's search ends: a rule asked by the host's order stage or by the
+// order entry leaves the game as it was.
+class TSearchKept {
+public:
+  explicit TSearchKept(TBrenmoorEngine& Engine)
+      : FEngine(Engine), FUnit(Engine.GetPathUnit()), FAll(Engine.GetPathAll()), FMode(Engine.GetPathMode()) {}
+  ~TSearchKept() {
+    FEngine.SetPathUnit(FUnit);
+    FEngine.SetPathAll(FAll);
+    FEngine.SetPathMode(FMode);
+  }
+  TSearchKept(const TSearchKept&) = delete;
+  TSearchKept& operator=(const TSearchKept&) = delete;
+
+private:
+  TBrenmoorEngine& FEngine;
+  TUnit* FUnit;
+  bool FAll;
+  std::int32_t FMode;
+};
+
+}  // namespace
+
 namespace OrderReach {
 
 // --- Paths ---
@@ -12,11 +38,9 @@ namespace OrderReach {
 std::int32_t MovePathCost(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To) {
   TZoneMap* Map = Engine.GetZoneMap();
   if (!Unit || !Map) return TZoneMap::UnreachablePathCost;
-  TUnit* Before = Engine.GetPathUnit();
+  const TSearchKept Kept(Engine);
   Unit->FindPathTo(To);
-  const std::int32_t Cost = Map->PathCost();
-  Engine.SetPathUnit(Before);
-  return Cost;
+  return Map->PathCost();
 }
 
 bool MoveReaches(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To) {
@@ -24,14 +48,8 @@ bool MoveReaches(TBrenmoorEngine& Engine, TUnit* Unit, TBrenmoorZone* To) {
 }
 
 std::int32_t DockPathCost(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To, std::int64_t Limit) {
-  // The mode is off between the rules' own searches; it is put back as found all the same.
-  const std::int32_t Before = Engine.GetPathMode();
+  const TSearchKept Kept(Engine);
   Engine.SetPathMode(1);
-  struct TPutBack {
-    TBrenmoorEngine& Engine;
-    std::int32_t Mode;
-    ~TPutBack() { Engine.SetPathMode(Mode); }
-  } PutBack{Engine, Before};
   return Engine.FindPathCost(From, To, Limit);
 }
 
@@ -41,6 +59,7 @@ bool DockReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To
 }
 
 bool RouteReaches(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
+  const TSearchKept Kept(Engine);
   return Engine.FindPathCost(From, To, UnreachableMoveCost) < UnreachableMoveCost;
 }
 
@@ -81,30 +100,7 @@ bool MayRaiseBorderDefense(const TBrenmoorZone* Zone, const TBrenmoorZone* Neigh
   return Zone->IsNeighbour(Neighbour) && !BorderDefenseAtStrongest(Zone, Neighbour);
 }
 
-}  // namespace OrderReach
-
 // --- Targets, loads, convoys and names ---
-
-namespace {
-
-// The step cost's context of the searches (the path unit, every step at 1) put back as found:
-// a rule asked by the host's order stage leaves the game as it was.
-struct TSearchContext {
-  explicit TSearchContext(TBrenmoorEngine& Engine) : FEngine(Engine), FUnit(Engine.GetPathUnit()), FAll(Engine.GetPathAll()) {}
-  ~TSearchContext() {
-    FEngine.SetPathUnit(FUnit);
-    FEngine.SetPathAll(FAll);
-  }
-  TSearchContext(const TSearchContext&) = delete;
-  TSearchContext& operator=(const TSearchContext&) = delete;
-  TBrenmoorEngine& FEngine;
-  TUnit* FUnit;
-  bool FAll;
-};
-
-}  // namespace
-
-namespace OrderReach {
 
 bool MayIntercept(const TUnit* Unit, const TUnit* Target) {
   if (!Unit || !Target || Target == Unit || Target->GetKind() != ukNavy) return false;
@@ -144,7 +140,6 @@ TBrenmoorZone* ConvoyLaunchZone(const TBrenmoorZone* Zone) {
 
 bool ConvoyReaches(TBrenmoorEngine& Engine, const TBrenmoorZone* From, TBrenmoorZone* To) {
   TBrenmoorZone* Sea = ConvoyLaunchZone(From);
-  const TSearchContext Kept(Engine);
   return Sea && To && IsLand(To) && DockReaches(Engine, Sea, To);
 }
 
@@ -156,7 +151,6 @@ bool MayAutoRoute(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* T
 }
 
 bool MayRouteResources(TBrenmoorEngine& Engine, TBrenmoorZone* From, TBrenmoorZone* To) {
-  const TSearchContext Kept(Engine);
   return From && To && From != To && IsLand(To) && RouteReaches(Engine, From, To);
 }
 

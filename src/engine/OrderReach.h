@@ -85,11 +85,7 @@ bool BorderDefenseAtStrongest(const TBrenmoorZone* Zone, const TBrenmoorZone* Ne
 // The zone may build a level more towards Neighbour: it is a neighbour, and not yet at the strongest.
 bool MayRaiseBorderDefense(const TBrenmoorZone* Zone, const TBrenmoorZone* Neighbour);
 
-}  // namespace OrderReach
-
 // --- Targets, loads, convoys and names ---
-
-namespace OrderReach {
 
 // The unit may intercept the target: a fleet at sea of a side the unit's owner is not allied
 // with, in a zone the owner sees (a submerged submarine of another side is not seen).

@@ -47,16 +47,8 @@ TBrenmoorZone* TReinforcementRules::ArriveReinforcement(TReinforcement* R) {
   }
   // The units of one kind make one unit each; none come when they would find no identifier or
   // pass a unit limit.
-  std::int64_t Added = 0;
   int NewUnits = 0;
-  for (TUnitKind Kind : {ukNavy, ukArmy, ukAirForce}) {
-    std::int64_t OfKind = 0;
-    for (int T = 0; T < UnitTypeCount; ++T)
-      if (UnitTypes[static_cast<std::size_t>(T)].Kind == Kind) OfKind += R->GetCount(T);
-    if (OfKind == 0) continue;
-    Added += UnitLimit::Counted(OfKind);
-    ++NewUnits;
-  }
+  const std::int64_t Added = UnitLimit::CountedByKind(R->Counts, &NewUnits);
   if (const std::string Why = FEngine.NewUnitRefusal(Zone, Added, NewUnits); NewUnits > 0 && !Why.empty()) {
     FEngine.Fire(FEngine.OnDebugNote, "A reinforcement for " + Nation->GetName() + " does not arrive: " + Why);
     return nullptr;

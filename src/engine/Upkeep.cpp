@@ -24,11 +24,6 @@ private:
   bool FOld;
 };
 
-// Two rectangles share at least one pixel (the right and bottom edges lie outside).
-bool Intersects(const TRect& A, const TRect& B) {
-  return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-}
-
 }  // namespace
 
 // --- Zone presence and visibility ---
@@ -199,7 +194,7 @@ void TUpkeepRules::EndImpulseUpkeep(std::int32_t Impulse) {
     Zone->SetStorm(false);
     for (const auto& Storm : FEngine.GetStorms()) {
       const TRect Rect{Storm->X, Storm->Y, Storm->X + Storm->Width, Storm->Y + Storm->Height};
-      if (!Intersects(Rect, Zone->GetBounds())) continue;
+      if (!Rect.Meets(Zone->GetBounds())) continue;
       if (std::any_of(Zone->GetPoints().begin(), Zone->GetPoints().end(), [&](const TPoint& P) { return Rect.Contains(P); })) {
         Zone->SetStorm(true);
         break;

@@ -20,6 +20,12 @@ struct TRect {
   std::int32_t Height() const { return Bottom - Top; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(TPoint P) const { return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom; }
+  // The two share at least one pixel (the right and bottom edges lie outside); an empty
+  // rectangle meets nothing.
+  bool Meets(const TRect& Other) const {
+    return !IsEmpty() && !Other.IsEmpty() && Left < Other.Right && Other.Left < Right && Top < Other.Bottom &&
+           Other.Top < Bottom;
+  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 

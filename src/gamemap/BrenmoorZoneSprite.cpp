@@ -1,6 +1,7 @@
 #include "gamemap/BrenmoorZoneSprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -200,23 +201,31 @@ TRect TBrenmoorZoneSprite::TSlotMarks::More(TPoint P) const {
 
 namespace {
 
+// The pixels of the box a zone's outline is tested at: its corners, the middles of its sides,
+// and its centre last.
+std::array<TPoint, 9> ProbePoints(const TRect& Box) {
+  const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
+  const std::int32_t MX = Box.Left + (R - Box.Left) / 2, MY = Box.Top + (B - Box.Top) / 2;
+  return {TPoint{Box.Left, Box.Top}, TPoint{R, Box.Top}, TPoint{Box.Left, B}, TPoint{R, B}, TPoint{MX, Box.Top},
+          TPoint{MX, B},             TPoint{Box.Left, MY}, TPoint{R, MY},     TPoint{MX, MY}};
+}
+
+// Whether a corner of the zone's outline pokes into the box.
+bool OutlinePokesInto(const TZone& Zone, const TRect& Box) {
+  const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
+  return std::any_of(Zone.GetPoints().begin(), Zone.GetPoints().end(),
+                     [&](const TPoint& C) { return C.X > Box.Left && C.X < R && C.Y > Box.Top && C.Y < B; });
+}
+
 // Whether the box lies inside the zone: its corner pixels and the middles of its sides are,
 // and no corner of the outline pokes into it.
 bool BoxInside(const TZone& Zone, const TRect& Box) {
   if (Box.IsEmpty()) return false;
-  const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
-  const std::int32_t MX = Box.Left + (R - Box.Left) / 2, MY = Box.Top + (B - Box.Top) / 2;
-  for (const TPoint P : {TPoint{Box.Left, Box.Top}, TPoint{R, Box.Top}, TPoint{Box.Left, B}, TPoint{R, B}, TPoint{MX, Box.Top},
-                         TPoint{MX, B}, TPoint{Box.Left, MY}, TPoint{R, MY}})
-    if (!Zone.ContainsPoint(P)) return false;
-  for (const TPoint& C : Zone.GetPoints())
-    if (C.X > Box.Left && C.X < R && C.Y > Box.Top && C.Y < B) return false;
-  return true;
+  const std::array<TPoint, 9> Probes = ProbePoints(Box);
+  return std::all_of(Probes.begin(), Probes.end() - 1, [&](TPoint P) { return Zone.ContainsPoint(P); }) &&
+         !OutlinePokesInto(Zone, Box);
 }
 
-bool Meets(const TRect& A, const TRect& B) {
-  return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-}
 
 }  // namespace
 
@@ -234,7 +243,7 @@ void TBrenmoorZoneSprite::TopUp(std::vector<TPoint>& Slots, const TZone& Zone, c
     if (std::find(Slots.begin(), Slots.end(), P) != Slots.end()) continue;
     const TRect Box = Marks.Footprint(P);
     if (std::any_of(Taken.begin(), Taken.end(),
-                    [&](const TRect& R) { return ::Meets(R, Box) || ::Meets(R, Marks.More(P)); }))
+                    [&](const TRect& R) { return R.Meets(Box) || R.Meets(Marks.More(P)); }))
       continue;
     int Off = 0;
     for (std::int32_t Y = Box.Top; Y < Box.Bottom; Y += 4)
@@ -267,7 +276,7 @@ std::vector<const TZone*> TBrenmoorZoneSprite::NearbyZones(const TZone& Zone, st
   std::vector<const TZone*> Near;
   const TZoneMap& Map = Zone.GetMap();
   for (int I = 0; I < Map.ZoneCount(); ++I)
-    if (const TZone* Other = Map.GetZone(I); Other && Other != &Zone && Meets(Other->GetBounds(), Around)) Near.push_back(Other);
+    if (const TZone* Other = Map.GetZone(I); Other && Other != &Zone && Other->GetBounds().Meets(Around)) Near.push_back(Other);
   return Near;
 }
 
@@ -277,15 +286,12 @@ std::vector<TPoint> TBrenmoorZoneSprite::SlotsInside(const TZone& Zone, const TS
   const std::vector<const TZone*> Near = NearbyZones(Zone, 0);
   auto Clear = [&](const TRect& Box) {
     if (!BoxInside(Zone, Box)) return false;
-    const std::int32_t R = Box.Right - 1, B = Box.Bottom - 1;
-    const std::int32_t MX = Box.Left + (R - Box.Left) / 2, MY = Box.Top + (B - Box.Top) / 2;
+    const std::array<TPoint, 9> Probes = ProbePoints(Box);
     for (const TZone* Other : Near) {
-      if (!Meets(Other->GetBounds(), Box) && !Other->GetBounds().IsEmpty()) continue;
-      for (const TPoint P : {TPoint{Box.Left, Box.Top}, TPoint{R, Box.Top}, TPoint{Box.Left, B}, TPoint{R, B},
-                             TPoint{MX, Box.Top}, TPoint{MX, B}, TPoint{Box.Left, MY}, TPoint{R, MY}, TPoint{MX, MY}})
-        if (Other->ContainsPoint(P)) return false;
-      for (const TPoint& C : Other->GetPoints())
-        if (C.X > Box.Left && C.X < R && C.Y > Box.Top && C.Y < B) return false;
+      if (!Other->GetBounds().Meets(Box) && !Other->GetBounds().IsEmpty()) continue;
+      if (std::any_of(Probes.begin(), Probes.end(), [&](TPoint P) { return Other->ContainsPoint(P); }) ||
+          OutlinePokesInto(*Other, Box))
+        return false;
     }
     return true;
   };
@@ -301,7 +307,7 @@ std::vector<TPoint> TBrenmoorZoneSprite::SlotsInside(const TZone& Zone, const TS
 
 void TBrenmoorZoneSprite::KeepClearOf(std::vector<TPoint>& Slots, const std::vector<TRect>& Labels, const TSlotMarks& Marks) {
   auto Covers = [&](const TRect& Box) {
-    return std::any_of(Labels.begin(), Labels.end(), [&](const TRect& L) { return Meets(Box, L); });
+    return std::any_of(Labels.begin(), Labels.end(), [&](const TRect& L) { return Box.Meets(L); });
   };
   std::erase_if(Slots, [&](TPoint P) { return Covers(Marks.Footprint(P)); });
   while (!Slots.empty() && Covers(Marks.More(Slots.back()))) Slots.pop_back();
@@ -326,7 +332,7 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
   const TRect Reach{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Bounds.Right) + std::max(CellWidth, Marks.CountWidth)),
                     Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
   for (const TBrenmoorZoneSprite* Sprite : FNearby)
-    if (Meets(Sprite->LabelBox(), Reach)) Names.push_back(Sprite->LabelBox());
+    if (Sprite->LabelBox().Meets(Reach)) Names.push_back(Sprite->LabelBox());
   KeepClearOf(Clear, Names, Marks);
   if (static_cast<int>(Clear.size()) < LeastSlots) {
     // A zone short of slots takes only those clear of the names around it, of the slots the
@@ -340,7 +346,7 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
     for (TBrenmoorZoneSprite* Sprite : FNearby) {
       const TZone& Other = Sprite->GetGameZone();
       const TRect& OB = Other.GetBounds();
-      if (!Meets(Wide, {OB.Left, OB.Top, Clamp32(std::int64_t(OB.Right) + std::max(CellWidth, Marks.CountWidth) + Marks.MoreWidth),
+      if (!Wide.Meets({OB.Left, OB.Top, Clamp32(std::int64_t(OB.Right) + std::max(CellWidth, Marks.CountWidth) + Marks.MoreWidth),
                         Clamp32(std::int64_t(OB.Bottom) + MoreDrop + Marks.CountHeight)}))
         continue;
       if (Sprite->FSlotsInsideOf != Other.GridPointCount()) Sprite->Prepare(Marks);
@@ -350,7 +356,7 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
       else
         AddMarks(Marked, Sprite->FSlotsInside, Marks, true);
       for (const TRect& R : Marked)
-        if (Meets(R, Wide)) Taken.push_back(R);
+        if (R.Meets(Wide)) Taken.push_back(R);
     }
     TopUp(Clear, Zone, Marks, Taken);
   }

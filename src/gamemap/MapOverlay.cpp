@@ -167,9 +167,8 @@ TPoint TMapOverlay::BannerPoint(std::int32_t SurfaceWidth, std::int32_t SurfaceH
   const std::int32_t X = (SurfaceWidth - TextWidth) / 2;
   const std::int32_t Width = TextWidth + BannerShadowOffset, Height = TextHeight + BannerShadowOffset;
   auto Misses = [&](std::int32_t Y) {
-    return std::none_of(Covered.begin(), Covered.end(), [&](const TRect& R) {
-      return !R.IsEmpty() && R.Left < X + Width && X < R.Right && R.Top < Y + Height && Y < R.Bottom;
-    });
+    const TRect Cell{X, Y, X + Width, Y + Height};
+    return std::none_of(Covered.begin(), Covered.end(), [&](const TRect& R) { return Cell.Meets(R); });
   };
   // The lowest top the banner may take keeps it wholly on the view.
   const std::int32_t Lowest = std::max<std::int32_t>(BannerTopMargin, SurfaceHeight - Height);

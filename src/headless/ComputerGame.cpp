@@ -98,6 +98,10 @@ std::uint64_t TNoDrawRandom::Next() {
   throw EBrenmoor("The replaying engine drew raw bits");
 }
 
+void TNoDrawRandom::Discard(std::uint64_t Count) {
+  if (Count > 0) Random();
+}
+
 THeadlessMachine::THeadlessMachine(const TWorldText& World) {
   Map.OnCreateZone = [this](TZoneMap* Sender, std::unique_ptr<TZone>& AZone, const std::string& S) {
     AZone = FEngine.CreateZone(*Sender, S);

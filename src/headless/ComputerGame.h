@@ -72,6 +72,7 @@ public:
   std::int32_t Random(std::int32_t N) override;
   double Random() override;
   std::uint64_t Next() override;
+  void Discard(std::uint64_t Count) override;
   int Draws() const { return FDraws; }
 
 private:

@@ -2,8 +2,8 @@
 // the nearest-enemy search, the brain's private data, random numbers, the version check,
 // script output and chat.
 //
-// An order function makes its checks (the rules the host judges the record by) and then writes one order record, exactly as the rules'
-// order stage reads it (code ";" then each field followed by ";"; units by identifier, zones
+// An order function makes its checks (the rules the host judges the record by) and then writes
+// one order record, exactly as the rules' order stage reads it (code ";" then each field followed by ";"; units by identifier, zones
 // and nations by index), into the order sink. A failed check ends the function silently and
 // the script goes on; an invalid index ends the run with a script error.
 #include <algorithm>

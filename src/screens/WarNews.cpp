@@ -67,6 +67,8 @@ TWarNotice MessageRefusedNotice(const std::string& Text, bool Own) {
   return Notice;
 }
 
+TWarNotice OrderRefusedNotice(const std::string& Text) { return NewsOnly(Text); }
+
 TWarNotice AtomicBombNotice(const TNation& Nation, const std::string& ZoneName) {
   return NewsOnly(Nation.GetName() + " has dropped an Atomic Bomb on " + ZoneName + "!");
 }

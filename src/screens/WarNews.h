@@ -62,6 +62,8 @@ TWarNotice ConquestNotice(const TNation& Conquered, const TNation& Conqueror);
 // as printable text); this machine's own orders that were not sent also in the message panel
 // in yellow, for the player has to give fewer.
 TWarNotice MessageRefusedNotice(const std::string& Text, bool Own);
+// An order of a nation played here that the host did not carry out, with why: a news item.
+TWarNotice OrderRefusedNotice(const std::string& Text);
 
 // --- News items and standing actions ---
 

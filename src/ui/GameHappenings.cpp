@@ -257,7 +257,7 @@ void TGameHappenings::WireNoticeEvents(TBrenmoorEngine& E) {
   E.OnOrderRefused = [this](TBrenmoorEngine*, TNation* Player, const std::string& Text) {
     const std::vector<TNation*>& Local = FHooks.Selection->LocalNations;
     if (std::find(Local.begin(), Local.end(), Player) == Local.end()) return;
-    TellNotice(TWarNotice{Text, npNone, 0, true}, nullptr);
+    TellNotice(OrderRefusedNotice(Text), nullptr);
   };
   E.OnReinforcement = [this](TBrenmoorEngine*, TZone* Zone) { TellNotice(ReinforcementNotice(Zone->GetName()), nullptr); };
   E.OnUpgradeUnitType = [this](TBrenmoorEngine*, TNation* Nation, TUnitType Type) {

@@ -136,32 +136,28 @@ void TfrmScores::AppendLabel(const QString& Label) {
 
 void TfrmScores::RelabelAxis(QChartView* View, bool Always) {
   const int Count = static_cast<int>(FLabels.size());
-  {
-    QCategoryAxis* Bottom = BottomAxis(View);
-    // The dates are cut short when they are closer than their width: every Step-th point is
-    // written, the newest always.
-    const QFontMetrics Metrics(Bottom->labelsFont());
-    int Widest = 0;
-    for (const QString& Label : FLabels) Widest = std::max(Widest, Metrics.horizontalAdvance(Label));
-    const int AxisWidth = static_cast<int>(View->chart()->plotArea().width());
-    const int Step = ScoreLabelStep(Count, Widest + Metrics.averageCharWidth() * 2, AxisWidth > 0 ? AxisWidth : View->width() * 2 / 3);
-    // The plot area follows the labels: only a new step writes them again.
-    int& Last = View == FNationView ? FNationStep : FAllianceStep;
-    if (!Always && Step == Last) return;
-    Last = Step;
-    for (const QString& Old : Bottom->categoriesLabels()) Bottom->remove(Old);
-    for (int X = (Count - 1) % Step; X < Count; X += Step) {
-      // The axis keeps each label once: a repeated date is told apart by invisible spaces.
-      const QString& Label = FLabels[X];
-      const int Before = static_cast<int>(std::count(FLabels.begin(), FLabels.begin() + X, Label));
-      Bottom->append(Label + QString(Before, QChar(0x200B)), X);
-    }
-    Bottom->setStartValue((Count - 1) % Step - Step);
-    Bottom->setRange(-0.25, std::max(Count - 1, 1) + 0.25);
+  QCategoryAxis* Bottom = BottomAxis(View);
+  // The dates are cut short when they are closer than their width: every Step-th point is
+  // written, the newest always.
+  const QFontMetrics Metrics(Bottom->labelsFont());
+  int Widest = 0;
+  for (const QString& Label : FLabels) Widest = std::max(Widest, Metrics.horizontalAdvance(Label));
+  const int AxisWidth = static_cast<int>(View->chart()->plotArea().width());
+  const int Step = ScoreLabelStep(Count, Widest + Metrics.averageCharWidth() * 2, AxisWidth > 0 ? AxisWidth : View->width() * 2 / 3);
+  // The plot area follows the labels: only a new step writes them again.
+  int& Last = View == FNationView ? FNationStep : FAllianceStep;
+  if (!Always && Step == Last) return;
+  Last = Step;
+  for (const QString& Old : Bottom->categoriesLabels()) Bottom->remove(Old);
+  for (int X = (Count - 1) % Step; X < Count; X += Step) {
+    // The axis keeps each label once: a repeated date is told apart by invisible spaces.
+    const QString& Label = FLabels[X];
+    const int Before = static_cast<int>(std::count(FLabels.begin(), FLabels.begin() + X, Label));
+    Bottom->append(Label + QString(Before, QChar(0x200B)), X);
   }
+  Bottom->setStartValue((Count - 1) % Step - Step);
+  Bottom->setRange(-0.25, std::max(Count - 1, 1) + 0.25);
 }
-
-
 
 void TfrmScores::AddScorePoint(const TBrenmoorEngine& Engine) {
   const TScorePoint Point = TakeScorePoint(Engine);

@@ -33,9 +33,6 @@ TEST(StandardMapPicture, TheGameLayerDrawsOverTheStandardMap) {
 // every small zone shows a slot.
 TEST(StandardMapPicture, NoZonesIconsFallOnAnotherZonesIconsOrName) {
   TStandardScene Scene(1280, 1024);
-  auto Meets = [](const TRect& A, const TRect& B) {
-    return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-  };
   const int Zones = Scene.Engine.GetZoneCount();
   auto SpriteOf = [&](int I) { return dynamic_cast<const TBrenmoorZoneSprite*>(Scene.Engine.GetZone(I)->GetZoneSprite()); };
   // The small zones that take slots beyond those wholly inside them, and the zones around.
@@ -63,9 +60,9 @@ TEST(StandardMapPicture, NoZonesIconsFallOnAnotherZonesIconsOrName) {
       if (I == J) continue;
       const std::string Pair = Scene.Engine.GetZone(I)->GetName() + " / " + Scene.Engine.GetZone(J)->GetName();
       for (const TRect& Mine : Marks[std::size_t(I)]) {
-        EXPECT_FALSE(Meets(Mine, SpriteOf(J)->LabelBox())) << Pair << " name";
+        EXPECT_FALSE(Mine.Meets(SpriteOf(J)->LabelBox())) << Pair << " name";
         if (J < I) continue;
-        for (const TRect& Theirs : Marks[std::size_t(J)]) EXPECT_FALSE(Meets(Mine, Theirs)) << Pair;
+        for (const TRect& Theirs : Marks[std::size_t(J)]) EXPECT_FALSE(Mine.Meets(Theirs)) << Pair;
       }
     }
 }

@@ -203,9 +203,6 @@ TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) 
   Map.SetGridWidth(8);
   Map.SetGridHeight(10);
   Map.BuildGrid();
-  auto Overlap = [](const TRect& A, const TRect& B) {
-    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-  };
   std::vector<std::vector<TPoint>> All;
   int Dropped = 0;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
@@ -227,7 +224,7 @@ TEST_F(ZoneSpriteTest, TheFilledSlotsStayOnTheirZoneOffOtherZonesSlotsAndNames) 
   for (std::size_t A = 0; A < All.size(); ++A)
     for (std::size_t B = A + 1; B < All.size(); ++B)
       for (const TPoint& P : All[A])
-        for (const TPoint& Q : All[B]) EXPECT_FALSE(Overlap(Marks.Footprint(P), Marks.Footprint(Q))) << A << " " << B;
+        for (const TPoint& Q : All[B]) EXPECT_FALSE(Marks.Footprint(P).Meets(Marks.Footprint(Q))) << A << " " << B;
 
   // A name over a slot's count leaves that slot out; one under the last slot's "[more]" the
   // last slot too.

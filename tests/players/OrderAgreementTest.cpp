@@ -13,6 +13,7 @@
 #include "engine/UpkeepRules.h"
 #include "engine/kit/Records.h"
 #include "foundation/NumberText.h"
+#include "PlayersFixture.h"
 #include "gamemap/StandardGameFixture.h"
 #include "players/ScriptModule.h"
 #include "screens/OrderEntry.h"
@@ -21,17 +22,11 @@ namespace {
 
 using TRecords = std::vector<std::string>;
 
-class TSinkOfOrders : public TOrderSink {
-public:
-  void IssueOrder(const std::string& Record) override { Records.push_back(Record); }
-  TRecords Records;
-};
-
 class OrderAgreementTest : public ::testing::Test {
 protected:
   TStandardGame G;
   TOrderEntry Entry{G.Engine};
-  TSinkOfOrders Orders;
+  players_test::TRecordingOrders Orders;
   TdmScript Module;
   TNation* Germany = G.Nation("Germany");
   TNation* USSR = G.Nation("USSR");

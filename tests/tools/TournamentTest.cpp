@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/GeneratedData.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -21,12 +22,7 @@ struct TRun {
   std::string Errors;
 };
 
-std::string ReadAll(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using generated_data::ReadAll;
 
 // Runs the tournament with Arguments, its output and errors kept in Folder.
 TRun RunTournament(const fs::path& Folder, const std::string& Arguments) {

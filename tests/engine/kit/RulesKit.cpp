@@ -455,7 +455,7 @@ std::string CheckInvariants(const TBrenmoorEngine& E) {
     const TBrenmoorZone* Z = E.GetZone(I);
     if (Z->GetOwner() && !Z->GetOwner()->GetAlive()) return "Zone " + Z->GetName() + " is owned by the dead " + Z->GetOwner()->GetName();
     std::int64_t Counted = 0;
-    for (int K = 0; K < Z->GetUnitCount(); ++K) Counted += std::max<std::int64_t>(UnitLimit::LeastPerUnit, Z->GetUnit(K)->GetTotalCount());
+    for (int K = 0; K < Z->GetUnitCount(); ++K) Counted += UnitLimit::Counted(Z->GetUnit(K)->GetTotalCount());
     if (Counted != Z->GetCountedUnits())
       return "Zone " + Z->GetName() + " counts " + std::to_string(Z->GetCountedUnits()) + " units for the limits, its units make " +
              std::to_string(Counted);
