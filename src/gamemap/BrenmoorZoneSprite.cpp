@@ -333,14 +333,10 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
                     Clamp32(std::int64_t(Bounds.Bottom) + MoreDrop + Marks.CountHeight)};
   for (const TBrenmoorZoneSprite* Sprite : FNearby)
     if (Sprite->LabelBox().Meets(Reach)) Names.push_back(Sprite->LabelBox());
-  KeepClearOf(Clear, Names, Marks);
-  if (static_cast<int>(Clear.size()) < LeastSlots) {
-    // A zone short of slots takes only those clear of the names around it, of the slots the
-    // zones before it on the map fill, and of any slot the zones after it may fill inside
-    // themselves: those take theirs clear of this zone's, so no two zones' marks meet, in
-    // whatever order the zones draw. A zone around not drawn yet works out its slots first.
-    // Only the marks that may reach this zone's slots' count.
-    std::vector<TRect> Taken = Names, Marked;
+  FFilled = ChooseSlots(Zone, FSlotsInside, Names, Marks, [&](std::vector<TRect>& Taken) {
+    // A zone around not drawn yet works out its slots first. Only the marks that may reach
+    // this zone's slots count.
+    std::vector<TRect> Marked;
     const TRect Wide{Bounds.Left, Bounds.Top, Clamp32(std::int64_t(Reach.Right) + Marks.MoreWidth), Reach.Bottom};
     const int Index = Zone.GetIndex();
     for (TBrenmoorZoneSprite* Sprite : FNearby) {
@@ -351,18 +347,37 @@ const std::vector<TPoint>& TBrenmoorZoneSprite::FillSlots() {
         continue;
       if (Sprite->FSlotsInsideOf != Other.GridPointCount()) Sprite->Prepare(Marks);
       Marked.clear();
-      if (Other.GetIndex() < Index)
-        AddMarks(Marked, Sprite->FFilledKnown ? Sprite->FFilled : Sprite->FillSlots(), Marks, false);
-      else
-        AddMarks(Marked, Sprite->FSlotsInside, Marks, true);
+      const bool Before = Other.GetIndex() < Index;
+      AddNeighbourMarks(Marked, Before ? (Sprite->FFilledKnown ? Sprite->FFilled : Sprite->FillSlots()) : Sprite->FSlotsInside,
+                        Marks, Before);
       for (const TRect& R : Marked)
         if (R.Meets(Wide)) Taken.push_back(R);
     }
-    TopUp(Clear, Zone, Marks, Taken);
-  }
-  FFilled = std::move(Clear);
+  });
   FFilledKnown = true;
   return FFilled;
+}
+
+std::vector<TPoint> TBrenmoorZoneSprite::ChooseSlots(const TZone& Zone, std::vector<TPoint> Inside, const std::vector<TRect>& Names,
+                                                     const TSlotMarks& Marks,
+                                                     const std::function<void(std::vector<TRect>& Taken)>& MarksAround) {
+  KeepClearOf(Inside, Names, Marks);
+  if (static_cast<int>(Inside.size()) < LeastSlots) {
+    // A zone short of slots takes only those clear of the names around it and of the marks of
+    // the zones around: those take theirs clear of this zone's, so no two zones' marks meet,
+    // in whatever order the zones draw.
+    std::vector<TRect> Taken = Names;
+    MarksAround(Taken);
+    TopUp(Inside, Zone, Marks, Taken);
+  }
+  return Inside;
+}
+
+void TBrenmoorZoneSprite::AddNeighbourMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
+                                            bool Before) {
+  // A zone before on the map has filled its slots, "[more]" under the last; one after may
+  // still fill any of its slots inside, any of them last.
+  AddMarks(To, Slots, Marks, !Before);
 }
 
 void TBrenmoorZoneSprite::DrawIcons(TCanvas& Canvas, TDIBCanvas& DIBCanvas, bool Visible) {

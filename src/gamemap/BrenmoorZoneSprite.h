@@ -10,6 +10,7 @@
 // of 20 x 16 pixels, copied opaque into the frame. Only texts use the painter.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,17 @@ public:
   // last one, or under each one when MoreUnderEach (slots of which any may come last).
   static void AddMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
                        bool MoreUnderEach);
+  // The marks of a zone around, as a zone short of slots keeps clear of them: of a zone Before
+  // it on the map its filled Slots, of one after it its Slots inside (SlotsInside).
+  static void AddNeighbourMarks(std::vector<TRect>& To, const std::vector<TPoint>& Slots, const TSlotMarks& Marks,
+                                bool Before);
+  // The slots a zone fills, the game's frame and the map checker alike: of Inside (its
+  // SlotsInside) those clear of the names around it (KeepClearOf); when fewer than LeastSlots
+  // are, topped up (TopUp) clear of those names and of what MarksAround adds to them (the
+  // zones around, by AddNeighbourMarks).
+  static std::vector<TPoint> ChooseSlots(const TZone& Zone, std::vector<TPoint> Inside, const std::vector<TRect>& Names,
+                                         const TSlotMarks& Marks,
+                                         const std::function<void(std::vector<TRect>& Taken)>& MarksAround);
   // The slots the zone last filled (or would have: a zone around works them out first when
   // it needs them), in map coordinates, and the size of the marks they were found for; empty
   // before either.

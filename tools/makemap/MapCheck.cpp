@@ -489,21 +489,13 @@ TLabelReport CheckLabels(const std::string& Folder, const std::string& MapSetNam
   std::vector<std::vector<TPoint>> Filled;
   for (int I = 0; I < Map.ZoneCount(); ++I) {
     const TZone& Z = *Map.GetZone(I);
-    std::vector<TPoint> Slots = Inside[std::size_t(I)];
     std::vector<TRect> Others;
     for (int J = 0; J < Map.ZoneCount(); ++J)
       if (J != I) Others.push_back(Names[std::size_t(J)]);
-    TSprite::KeepClearOf(Slots, Others, Marks);
-    if (static_cast<int>(Slots.size()) < TSprite::LeastSlots) {
-      std::vector<TRect> Taken = Others;
-      for (int J = 0; J < Map.ZoneCount(); ++J) {
-        if (J < I)
-          TSprite::AddMarks(Taken, Filled[std::size_t(J)], Marks, false);
-        else if (J > I)
-          TSprite::AddMarks(Taken, Inside[std::size_t(J)], Marks, true);
-      }
-      TSprite::TopUp(Slots, Z, Marks, Taken);
-    }
+    std::vector<TPoint> Slots = TSprite::ChooseSlots(Z, Inside[std::size_t(I)], Others, Marks, [&](std::vector<TRect>& Taken) {
+      for (int J = 0; J < Map.ZoneCount(); ++J)
+        if (J != I) TSprite::AddNeighbourMarks(Taken, J < I ? Filled[std::size_t(J)] : Inside[std::size_t(J)], Marks, J < I);
+    });
     Filled.push_back(Slots);
     if (Z.GetSea()) {
       Seas.push_back({I, Z.GetName(), Z.GetPoints(), std::move(Slots)});

@@ -1045,7 +1045,7 @@ int PlayVariants(const TOptions& Options, const TWorldText& World) {
       TMatch R = PlayMatch(Fresh, World);
       R.Print();
       CountErrors(R);
-      Matches[V].Verdict = R.Interval.first > 0.5 ? "better" : "not confirmed";
+      Matches[V].Verdict = R.Verdict == "better" ? "better" : "not confirmed";
       Rechecks[V] = std::move(R);
     }
   const auto Last = [](const TOptions& O) { return static_cast<unsigned long long>(O.FirstSeed + static_cast<std::uint64_t>(O.Seeds) - 1); };

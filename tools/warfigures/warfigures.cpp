@@ -192,6 +192,11 @@ int main(int Argc, char** Argv) {
   }
   // The map set names its bitmaps relative to the program folder, as the game reads them.
   const TCurrentFolder In(O.Folder);
-  for (int S = 0; S < O.Seeds; ++S) PlayGame(O, World, O.FirstSeed + static_cast<std::uint64_t>(S));
+  try {
+    for (int S = 0; S < O.Seeds; ++S) PlayGame(O, World, O.FirstSeed + static_cast<std::uint64_t>(S));
+  } catch (const std::exception& Error) {
+    // A map set, scenario or start the game refuses is told, not a crash.
+    Fail(Error.what());
+  }
   return 0;
 }
